@@ -1,0 +1,13 @@
+#pragma once
+// The application directory: the folder that holds the data archives.
+// It starts as the process's current working directory; the start-up
+// sequence replaces it with the registered one.
+
+#include <string>
+
+namespace vx {
+
+const std::string& AplDir();
+void SetAplDir(std::string dir);
+
+}  // namespace vx
