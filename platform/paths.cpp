@@ -78,7 +78,7 @@ std::optional<std::string> ResolvePath(std::string_view path) {
         if (!result.empty() && result.back() != '/') result += '/';
         result += chosen;
     }
-    if (result.empty()) result = ".";
+    if (result.empty()) result.assign(1, '.');
     return result;
 }
 

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{0, {}, true},
         MessageCase{25, {testsupport::Beep()}, true},
         MessageCase{31, {testsupport::Beep()}, true}),
-    [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
+    [](const auto& p) { return "Kind" + std::to_string(p.param.kind); });
 
 TEST(VxMessage, QuestionReturnsTheAnswer) {
     ReportRecorder rec;

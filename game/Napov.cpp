@@ -1,0 +1,105 @@
+#include "game/Napov.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include "platform/ui/fonts.h"
+#include "platform/ui/window_util.h"
+
+namespace game {
+
+const char* const kRulesLines[8] = {
+    "Prvnímu hráči patří zdi, druhý hráč má jen krále.",
+    "První hráč musí krále obestavět co nejméně zdmi.",
+    "Druhý hráč ho musí donutit postavit co nejvíce zdí.",
+    "Po každé hře si hráči figurky vymění.",
+    "Vyhrává ten, kdo krále obestaví menším počtem zdí.",
+    "Zeď lze postavit na kterékoli volné políčko.",
+    "Král se pohybuje vždy jen o jedno políčko,",
+    "a to libovolným směrem.",
+};
+
+THelp::THelp(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Help"));
+    setWindowTitle(QStringLiteral("Pravidla hry Kvarelo"));
+    setFont(platform::ui::DialogFont());
+    setFixedSize(400, 206);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QString::fromUtf8("Hra KVARELO je jednoduchá šachová hra pro dva hráče."), this);
+    Label1->setGeometry(40, 8, 320, 32);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    QFont f1 = font();
+    f1.setBold(true);
+    f1.setItalic(true);
+    f1.setUnderline(true);
+    Label1->setFont(f1);
+    QPalette p1 = Label1->palette();
+    p1.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(p1);
+
+    Label2 = new QLabel(QStringLiteral("Pravidla hry:"), this);
+    Label2->move(16, 40);
+    QFont f2 = font();
+    f2.setBold(true);
+    f2.setUnderline(true);
+    Label2->setFont(f2);
+    QPalette p2 = Label2->palette();
+    p2.setColor(QPalette::WindowText, Qt::red);
+    Label2->setPalette(p2);
+    Label2->adjustSize();
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(24, 64, 345, 110);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setReadOnly(true);
+    Memo1->setEnabled(false);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette pm = Memo1->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pm.setColor(group, QPalette::Base, palette().color(QPalette::Window));
+        pm.setColor(group, QPalette::Text, palette().color(QPalette::Active, QPalette::WindowText));
+    }
+    Memo1->setPalette(pm);
+    QStringList lines;
+    for (const char* line : kRulesLines) lines << QString::fromUtf8(line);
+    Memo1->setPlainText(lines.join('\n'));
+    QTextCursor cursor(Memo1->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.mergeBlockFormat(centred);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setText(QStringLiteral("OK"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setGeometry(328, 176, 65, 25);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+void THelp::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void THelp::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    platform::ui::CenterOnScreen(this);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#include "game/newgameF.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include "platform/ui/fonts.h"
+#include "platform/ui/window_util.h"
+
+namespace game {
+
+TNewGameForm::TNewGameForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("NewGameForm"));
+    setWindowTitle(QString::fromUtf8("Nová hra"));
+    setFont(platform::ui::DialogFont());
+    setFixedSize(241, 115);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QString::fromUtf8("Jméno 1. hráče:"), this);
+    Label1->move(16, 16);
+    Player1Name = new QLineEdit(this);
+    Player1Name->setGeometry(104, 8, 121, 21);
+    Label2 = new QLabel(QString::fromUtf8("Jméno 2. hráče:"), this);
+    Label2->move(16, 48);
+    Player2Name = new QLineEdit(this);
+    Player2Name->setGeometry(104, 40, 121, 21);
+    Label1->setBuddy(Player1Name);
+    Label2->setBuddy(Player2Name);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                              QStringLiteral("OK"), this);
+    BitBtn1->setGeometry(14, 83, 75, 25);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                              QString::fromUtf8("Zrušit"), this);
+    BitBtn2->setGeometry(150, 83, 75, 25);
+    BitBtn2->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string TNewGameForm::Player1() const { return Player1Name->text().toStdString(); }
+std::string TNewGameForm::Player2() const { return Player2Name->text().toStdString(); }
+
+void TNewGameForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    platform::ui::CenterOnScreen(this);
+    Player1Name->setFocus();
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// The new-game dialog: the two players' names.
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace game {
+
+// Where the match status dialog takes the players' names from.
+class PlayerNames {
+public:
+    virtual ~PlayerNames() = default;
+    virtual std::string Player1() const = 0;
+    virtual std::string Player2() const = 0;
+};
+
+class TNewGameForm : public QDialog, public PlayerNames {
+    Q_OBJECT
+
+public:
+    explicit TNewGameForm(QWidget* parent = nullptr);
+
+    std::string Player1() const override;
+    std::string Player2() const override;
+
+    QLineEdit* Player1Name;
+    QLineEdit* Player2Name;
+    QPushButton* BitBtn1;  // OK
+    QPushButton* BitBtn2;  // Zrušit
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* Label1;
+    QLabel* Label2;
+};
+
+}  // namespace game

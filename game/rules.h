@@ -1,0 +1,57 @@
+#pragma once
+// The rule engine of one round: walls, king moves and the enclosure test.
+
+#include <cstdint>
+#include <functional>
+
+#include "common/app_settings.h"
+#include "game/board.h"
+#include "game/effects.h"
+
+namespace game {
+
+// Where the king sprite stands (window coordinates) and whether it is shown.
+struct KingSprite {
+    int left = 0;
+    int top = 0;
+    bool visible = false;
+};
+
+class Rules {
+public:
+    using RoundEndHandler = std::function<void(std::int32_t wallCount)>;
+
+    Rules(const vx::AppSettings& settings, GameEffects& effects, RoundEndHandler onRoundEnd);
+
+    void NewRound();
+    void WallPhaseClick(int x, int y);
+    void KingPhaseClick(int x, int y);
+    bool IsKingWalledIn() const;
+
+    void HideKing();
+
+    const Board& board() const { return board_; }
+    Phase phase() const { return phase_; }
+    std::int32_t kingCell() const { return kingCell_; }
+    std::int32_t wallCount() const { return wallCount_; }
+    const KingSprite& king() const { return king_; }
+
+    // The king's first square: column 5, row 4.
+    static constexpr std::int32_t kStartCell = 54;
+    static constexpr int kStartLeft = 207;
+    static constexpr int kStartTop = 156;
+
+private:
+    void Refuse(std::int32_t cell);
+
+    const vx::AppSettings& settings_;
+    GameEffects& effects_;
+    RoundEndHandler onRoundEnd_;
+    Board board_;
+    Phase phase_ = WallPhase;
+    std::int32_t kingCell_ = kStartCell;
+    std::int32_t wallCount_ = 0;
+    KingSprite king_;
+};
+
+}  // namespace game

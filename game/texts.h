@@ -1,0 +1,23 @@
+#pragma once
+// Texts of the status line and the match dialogs.
+
+#include <string_view>
+
+namespace game {
+
+inline constexpr std::string_view kStatusLoading = "Probíhá načítání dat aplikace ...";
+inline constexpr std::string_view kStatusBuildWall = "Postavte zeď";
+inline constexpr std::string_view kStatusMoveKing = "Pohněte s králem";
+inline constexpr std::string_view kStatusWallThere = "Toto políčko je již obsazeno zdí";
+inline constexpr std::string_view kStatusKingThere = "Toto políčko je již obsazeno králem";
+inline constexpr std::string_view kStatusCleared = "  ";
+
+inline constexpr std::string_view kStatusCaptionInitial = "Počáteční stav";
+inline constexpr std::string_view kStatusCaptionAfterRound1 = "Stav po 1. kole";
+inline constexpr std::string_view kStatusCaptionFinal = "Konečný stav";
+inline constexpr std::string_view kWinnerUnknown = "?";
+inline constexpr std::string_view kWinnerDraw = "Nerozhodný výsledek";
+inline constexpr std::string_view kContinueCaption = "Pokračovat";
+inline constexpr std::string_view kContinueCaptionFinal = "OK";
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::atomic<void (*)()> g_beforeCommitHook{nullptr};
+
+// Keeps ".<name>.<random>" within the 255 bytes a file name may have.
+constexpr std::size_t kMaxNamePart = 200;
+constexpr int kNameAttempts = 64;
+
+std::string RandomPart() {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t bits = 0;
+    try {
+        std::random_device device;
+        bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
+        // No entropy source: the clock and a counter still differ per attempt.
+        bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(::getpid());
+    }
+    std::string out;
+    for (int i = 0; i < 8; ++i) {
+        out += kAlphabet[bits % (sizeof(kAlphabet) - 1)];
+        bits /= sizeof(kAlphabet) - 1;
+    }
+    return out;
+}
+
+// The folder part with its trailing "/" ("" for a bare name) and the name.
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destination)) {}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+bool AtomicFile::Open() {
+    if (fd_ >= 0) return true;
+    failed_ = false;
+    auto [folder, name] = SplitFolder(destination_);
+    if (name.empty()) {
+        errno = EISDIR;
+        return false;
+    }
+    if (name.size() > kMaxNamePart) name.resize(kMaxNamePart);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = folder + "." + name + "." + RandomPart();
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            temp_ = std::move(candidate);
+            struct stat old {};
+            if (::stat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+                ::fchmod(fd_, old.st_mode & 07777);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+    if (fd_ < 0 || failed_) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd_, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (fd_ < 0) return false;
+    if (failed_ || ::fsync(fd_) != 0) {
+        Discard();
+        return false;
+    }
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
+        Discard();
+        return false;
+    }
+    if (auto hook = g_beforeCommitHook.load()) hook();
+    if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    temp_.clear();
+    SyncFolder(SplitFolder(destination_).first);
+    return true;
+}
+
+void AtomicFile::Discard() {
+    int saved = errno;
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    errno = saved;
+}
+
+void AtomicFile::SetBeforeCommitHookForTesting(void (*hook)()) { g_beforeCommitHook.store(hook); }
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// Writes a file so that readers see either its old content or the whole new
+// one, never a part.
+//
+// The bytes go to a temporary file beside the destination (same folder, a
+// name of the form ".<name>.<random>"), which Commit() flushes to disk and
+// renames over the destination. Destroyed without a commit, the temporary
+// file is removed and the destination stays as it was. Failures are return
+// values; nothing throws.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string destination);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. False when it cannot be created (missing
+    // folder, no rights); errno tells why. An existing destination lends it
+    // its permission bits.
+    bool Open();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Appends bytes to the temporary file. False when the file is not open
+    // or writing fails; after a failure the file can no longer be committed.
+    bool Write(const void* data, std::size_t size);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+
+    // Flushes the temporary file to disk and renames it over the destination.
+    // On failure the temporary file is removed and the destination is left
+    // untouched.
+    bool Commit();
+
+    // Removes the temporary file; the destination stays as it was.
+    void Discard();
+
+    const std::string& Destination() const { return destination_; }
+    // The temporary file while it exists, "" otherwise.
+    const std::string& TemporaryPath() const { return temp_; }
+
+    // Runs hook in Commit() after the temporary file is complete and flushed,
+    // right before the rename; nullptr removes it. Lets a test stop a process
+    // at that point.
+    static void SetBeforeCommitHookForTesting(void (*hook)());
+
+private:
+    std::string destination_;
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Registry storage of the user settings and of the application directory.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/app_settings.h"
+
+namespace shell {
+
+inline constexpr const char* kCompanyKey = "Software\\ZANTO Software";
+inline constexpr const char* kProductKey = "Kvarelo v2.10";
+
+// Settles the application directory (vx::AplDir) from the machine-wide key.
+void ResolveAplDir();
+// Fills settings from the user's key; a user's first start writes the defaults.
+void LoadSettings(vx::AppSettings& settings);
+// Writes all nineteen settings to the user's key.
+void SaveSettings(const vx::AppSettings& settings);
+
+// A stored text as an int32: decimal, or hexadecimal when longer than two
+// characters and starting with 0x or 0X; std::nullopt when it is no number.
+std::optional<std::int32_t> ParseRegistryInt(const std::string& text);
+
+}  // namespace shell

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "common/app_settings.h"
+#include "game/GameStF.h"
+#include "game/match.h"
+#include "game/newgameF.h"
+
+namespace {
+
+// Runs interact on the dialog once its modal loop runs, then exec()s it;
+// a watchdog ends a dialog that does not close.
+int ExecWith(QDialog& dialog, std::function<void(QDialog&)> interact) {
+    QTimer::singleShot(0, &dialog, [&dialog, interact] { interact(dialog); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &dialog, [&dialog] {
+        ADD_FAILURE() << "dialog did not close";
+        dialog.done(-99);
+    });
+    watchdog.start(5000);
+    return dialog.exec();
+}
+
+TEST(NewGameForm, LaidOutAsTheGameWants) {
+    game::TNewGameForm form;
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Nová hra"));
+    EXPECT_EQ(form.size(), QSize(241, 115));
+    EXPECT_EQ(form.BitBtn1->text(), "OK");
+    EXPECT_EQ(form.BitBtn2->text(), QString::fromUtf8("Zrušit"));
+    EXPECT_EQ(form.Player1Name->geometry(), QRect(104, 8, 121, 21));
+    EXPECT_TRUE(form.Player1Name->text().isEmpty());
+}
+
+TEST(NewGameForm, EnterAcceptsEscCancelsAndTheNamesStay) {
+    game::TNewGameForm form;
+    int result = ExecWith(form, [](QDialog& d) {
+        auto& f = static_cast<game::TNewGameForm&>(d);
+        f.Player1Name->setText(QString::fromUtf8("Žofie"));
+        QTest::keyClicks(f.Player2Name, "Jan");
+        QTest::keyClick(f.Player2Name, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(form.Player1(), "Žofie");
+    EXPECT_EQ(form.Player2(), "Jan");
+
+    result = ExecWith(form, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(form.Player1(), "Žofie");  // offered again next time
+
+    result = ExecWith(form, [](QDialog& d) { static_cast<game::TNewGameForm&>(d).BitBtn2->click(); });
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+class StatusFormTest : public ::testing::Test {
+protected:
+    StatusFormTest() : settings(vx::DefaultAppSettings()), match(settings, effects), form(match.statusDialog(), names) {
+        names.Player1Name->setText("Alice");
+        names.Player2Name->setText("Bob");
+        match.NewRound();
+    }
+
+    vx::AppSettings settings;
+    game::GameEffects effects;
+    game::Match match;
+    game::TNewGameForm names;
+    game::TGameStatusForm form;
+};
+
+TEST_F(StatusFormTest, EnterContinuesToTheNextRound) {
+    match.RoundNumber = 1;
+    int result = ExecWith(form, [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Počáteční stav"));
+        EXPECT_EQ(form.Player1NameL->text(), "Alice");
+        EXPECT_EQ(form.ContinueBtn->text(), QString::fromUtf8("Pokračovat"));
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(match.RoundOutcome, 2);
+    EXPECT_TRUE(match.InProgress());
+}
+
+TEST_F(StatusFormTest, TheCloseCommandIsRefusedAndEscEndsTheGame) {
+    match.RoundNumber = 2;
+    match.RoundOutcome = 12;
+    int result = ExecWith(form, [this](QDialog& d) {
+        EXPECT_FALSE(d.close());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(form.PoZdiL1->text(), "12");
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(match.RoundNumber, 0);
+    EXPECT_FALSE(match.InProgress());
+}
+
+TEST_F(StatusFormTest, TheFinalDialogIgnoresEscAndOkEndsTheMatch) {
+    match.RoundNumber = 1;
+    match.statusDialog().FormShow("Alice", "Bob");
+    match.RoundNumber = 2;
+    match.RoundOutcome = 7;
+    match.statusDialog().FormShow("Alice", "Bob");
+    match.RoundNumber = 3;
+    match.RoundOutcome = 9;
+    int result = ExecWith(form, [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Konečný stav"));
+        EXPECT_FALSE(form.CancelBtn->isEnabled());
+        EXPECT_EQ(form.winnerNameL->text(), "Bob");
+        EXPECT_EQ(form.ContinueBtn->text(), "OK");
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        form.ContinueBtn->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(match.RoundNumber, 0);
+    EXPECT_FALSE(match.InProgress());
+}
+
+}  // namespace

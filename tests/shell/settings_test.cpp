@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "common/apl_dir.h"
+#include "common/app_settings.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "shell/settings.h"
+#include "tests/support/temp_dirs.h"
+
+namespace {
+
+using platform::Registry;
+using platform::RootKey;
+using testsupport::ReadFile;
+
+const char* const kUserKey = "Software\\ZANTO Software\\Kvarelo v2.10";
+
+std::optional<std::string> UserValue(const char* name) {
+    Registry reg(RootKey::CurrentUser);
+    if (!reg.OpenKey(kUserKey, false)) return std::nullopt;
+    return reg.ReadString(name);
+}
+
+void WriteUserValues(std::initializer_list<std::pair<const char*, const char*>> values) {
+    Registry reg(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey(kUserKey, true));
+    for (auto [name, value] : values) ASSERT_TRUE(reg.WriteString(name, value));
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    testsupport::ScopedXdgHome home;
+};
+
+TEST_F(SettingsTest, FirstStartWritesTheNineteenDefaultsAndReadsThemBack) {
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    EXPECT_EQ(s, vx::DefaultAppSettings());
+    EXPECT_EQ(s.MusicVolume, 95);
+    EXPECT_EQ(s.SoundVolume, 100);
+    EXPECT_EQ(s.SoundStyle, 2);
+    const std::pair<const char*, const char*> stored[] = {
+        {"Music", "1"},        {"Sound", "1"},        {"Animation", "1"},    {"SoundStyle", "2"},
+        {"KeyControl", "1"},   {"KeyUp", "104"},      {"KeyLeftUp", "103"},  {"KeyLeft", "100"},
+        {"KeyLeftDown", "97"}, {"KeyDown", "98"},     {"KeyRightDown", "99"}, {"KeyRight", "102"},
+        {"KeyRightUp", "105"}, {"MusicVolume", "95"}, {"SoundVolume", "100"}, {"SpeechVolume", "100"},
+        {"Speech", "1"},       {"LoadData", "1"},     {"AutoSaveConfig", "1"}};
+    for (auto [name, value] : stored) EXPECT_EQ(UserValue(name), value) << name;
+}
+
+TEST_F(SettingsTest, MissingValuesReadAsDefaultsAndNothingIsWritten) {
+    WriteUserValues({{"Music", "0"}, {"KeyUp", "38"}});
+    auto before = ReadFile(platform::HiveFile(RootKey::CurrentUser));
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    vx::AppSettings expected = vx::DefaultAppSettings();
+    expected.Music = false;
+    expected.KeyUp = 38;
+    EXPECT_EQ(s, expected);
+    EXPECT_EQ(ReadFile(platform::HiveFile(RootKey::CurrentUser)), before);
+    EXPECT_FALSE(UserValue("Sound"));
+}
+
+struct StoredCase {
+    const char* name;
+    const char* text;
+    std::int32_t expected;  // the field as an integer (bools 0 or 1)
+};
+
+class StoredValueTest : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValueTest, ReadsAsStoredOrAsTheDefault) {
+    WriteUserValues({{GetParam().name, GetParam().text}});
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    std::string n = GetParam().name;
+    std::int32_t actual = n == "Music"        ? s.Music
+                          : n == "KeyUp"      ? s.KeyUp
+                          : n == "SoundStyle" ? s.SoundStyle
+                          : n == "MusicVolume" ? s.MusicVolume
+                                               : -12345;
+    EXPECT_EQ(actual, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, StoredValueTest,
+    ::testing::Values(StoredCase{"KeyUp", "0x68", 104}, StoredCase{"KeyUp", "0X68", 104},
+                      StoredCase{"KeyUp", "abc", 104}, StoredCase{"KeyUp", "0x", 104},
+                      StoredCase{"KeyUp", "38", 38}, StoredCase{"KeyUp", "-1", -1},
+                      StoredCase{"KeyUp", "0xFFFFFFFF", -1}, StoredCase{"KeyUp", "99999999999", 104},
+                      StoredCase{"KeyUp", "12x", 104}, StoredCase{"Music", "2", 1},
+                      StoredCase{"Music", "", 1}, StoredCase{"Music", "0", 0},
+                      StoredCase{"SoundStyle", "7", 7}, StoredCase{"MusicVolume", "250", 250}),
+    [](const auto& p) { return std::string(p.param.name) + "_" + std::to_string(p.index); });
+
+TEST_F(SettingsTest, ASaveSurvivesARestart) {
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    s.Music = false;
+    s.SoundStyle = 1;
+    s.KeyLeft = 0x25;
+    s.SpeechVolume = 3;
+    s.AutoSaveConfig = false;
+    shell::SaveSettings(s);
+    vx::AppSettings again;
+    shell::LoadSettings(again);
+    EXPECT_EQ(again, s);
+}
+
+void ExitNow() { _exit(3); }
+
+TEST_F(SettingsTest, ACrashBeforeTheRenameLeavesTheOldHiveReadable) {
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::AtomicFile::SetBeforeCommitHookForTesting(&ExitNow);
+        vx::AppSettings changed = s;
+        changed.Music = false;
+        shell::SaveSettings(changed);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    vx::AppSettings after;
+    shell::LoadSettings(after);
+    EXPECT_EQ(after, s);
+}
+
+class AplDirTest : public SettingsTest {
+protected:
+    AplDirTest() : cwd(start.path()) { vx::SetAplDir(start.str()); }
+    ~AplDirTest() override { vx::SetAplDir(platform::CurrentDirectory()); }
+
+    std::optional<std::string> Registered() {
+        Registry reg(RootKey::LocalMachine);
+        if (!reg.OpenKey(kUserKey, false)) return std::nullopt;
+        return reg.ReadString("AplDir");
+    }
+    void Register(const std::string& dir) {
+        Registry reg(RootKey::LocalMachine);
+        ASSERT_TRUE(reg.OpenKey(kUserKey, true));
+        ASSERT_TRUE(reg.WriteString("AplDir", dir));
+    }
+
+    testsupport::TempDir start, other;
+    testsupport::ScopedCurrentDir cwd;
+};
+
+TEST_F(AplDirTest, AFirstStartRegistersTheStartDirectory) {
+    shell::ResolveAplDir();
+    EXPECT_EQ(vx::AplDir(), start.str());
+    EXPECT_EQ(Registered(), start.str());
+}
+
+TEST_F(AplDirTest, ARegisteredDirectoryHoldingTheGraphicsArchiveWins) {
+    other.Write("Kvr2.vxk", "x");
+    Register(other.str());
+    shell::ResolveAplDir();
+    EXPECT_EQ(vx::AplDir(), other.str());
+}
+
+TEST_F(AplDirTest, ARegisteredDirectoryWithoutItIsReplacedByTheCurrentOne) {
+    Register(other.str());
+    shell::ResolveAplDir();
+    EXPECT_EQ(vx::AplDir(), start.str());
+    EXPECT_EQ(Registered(), start.str());
+}
+
+TEST_F(AplDirTest, AnUnwritableMachineHiveKeepsTheDirectory) {
+    // The hive folder cannot be created: its parent is a regular file.
+    std::string blocker = other.Write("file", "x").string();
+    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+    shell::ResolveAplDir();
+    EXPECT_EQ(vx::AplDir(), start.str());
+}
+
+}  // namespace
