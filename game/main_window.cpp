@@ -1,0 +1,312 @@
+#include "game/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTimer>
+#include <chrono>
+
+#include "game/GameStF.h"
+#include "game/newgameF.h"
+#include "game/sprite.h"
+#include "game/texts.h"
+#include "platform/keys.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/window_util.h"
+
+namespace game {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+constexpr int kClientWidth = 414;
+constexpr int kClientHeight = 444;
+constexpr int kWallFrameInterval = 200;
+constexpr int kWalkFrameInterval = 55;
+
+QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
+    auto* bevel = new QFrame(parent);
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bevel->setLineWidth(1);
+    bevel->setGeometry(x, y, w, h);
+    return bevel;
+}
+
+struct Walk {
+    int d;
+    const char* prefix;
+    int dx, dy;
+    int box;
+};
+
+constexpr Walk kWalks[] = {
+    {-11, "kln", -1, -1, 50}, {-10, "kl", -1, 0, 50}, {-9, "kld", -1, +1, 50}, {-1, "kn", 0, -1, 60},
+    {+1, "kd", 0, +1, 50},    {+9, "kpn", +1, -1, 50}, {+10, "kp", +1, 0, 50}, {+11, "kpd", +1, +1, 50},
+};
+
+}  // namespace
+
+BoardPicture::BoardPicture(QWidget* parent) : QWidget(parent) {
+    bitmap_ = QImage(kBoardPictureSize, kBoardPictureSize, QImage::Format_RGB32);
+    bitmap_.fill(palette().color(QPalette::Window));
+    resize(kBoardPictureSize, kBoardPictureSize);
+}
+
+void BoardPicture::SetPicture(const QImage& picture) {
+    bitmap_ = picture.convertToFormat(QImage::Format_RGB32);
+    update();
+}
+
+void BoardPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, bitmap_);
+}
+
+void BoardPicture::mousePressEvent(QMouseEvent* event) {
+    QPoint p = event->position().toPoint();
+    emit pressed(p.x(), p.y());
+}
+
+TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
+    : QMainWindow(parent),
+      settings_(settings),
+      match_(settings, *this),
+      random_(static_cast<std::mt19937::result_type>(
+          std::chrono::system_clock::now().time_since_epoch().count())),
+      scratch_(Sprite::kWidth, Sprite::kSurfaceHeight, QImage::Format_RGB32) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Kvarelo 2.10"));
+    setFont(platform::ui::DialogFont());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(client);
+
+    Image1 = new BoardPicture(client);
+    Image1->move(kBoardOrigin, kBoardOrigin);
+    connect(Image1, &BoardPicture::pressed, this, [this](int x, int y) { match_.Image4MouseDown(x, y); });
+    Bevel(client, 0, 0, 2, 414);
+    Bevel(client, 0, 0, 414, 2);
+    Bevel(client, 412, 0, 2, 414);
+    Bevel(client, 0, 412, 414, 2);
+
+    Kral = new Sprite(client);
+    Kral->hide();
+    connect(Kral, &Sprite::pressed, this, [this] { match_.KralMouseDown(); });
+    Ogre = new Sprite(client);
+    Ogre->hide();
+
+    KdoPanel = new QLabel(Q(kStatusLoading), client);
+    KdoPanel->setGeometry(0, 414, 414, 30);
+    KdoPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    KdoPanel->setAlignment(Qt::AlignCenter);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kWallFrameInterval);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    FinalAnimTimer = new QTimer(this);
+    FinalAnimTimer->setInterval(200);
+
+    CreateMenus();
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateMenus() {
+    QMenu* hra = menuBar()->addMenu(QStringLiteral("&Hra"));
+    Novhra1 = hra->addAction(Q("&Nová hra"), QKeySequence(Qt::Key_F2), this, &TForm1::Novhra1Click);
+    EndGameM = hra->addAction(Q("Ukončit hru"), this, &TForm1::EndGameMClick);
+    EndGameM->setEnabled(false);
+    hra->addSeparator();
+    hra->addAction(QStringLiteral("&Konec"), this, &TForm1::Konec1Click);
+
+    QMenu* nastaveni = menuBar()->addMenu(Q("&Nastavení"));
+    nastaveni->addAction(Q("&Možnosti"), QKeySequence(Qt::CTRL | Qt::Key_M), this, &TForm1::Monosti1Click);
+
+    QMenu* info = menuBar()->addMenu(QStringLiteral("&Informace"));
+    info->addAction(QStringLiteral("&Pravidla hry"), QKeySequence(Qt::Key_F1), this, &TForm1::Npovda2Click);
+    info->addAction(QStringLiteral("&O programu"), QKeySequence(Qt::Key_F3), this, &TForm1::Oprogramu1Click);
+    info->addAction(QStringLiteral("O Autorech"), QKeySequence(Qt::Key_F4), this, &TForm1::CreditsMClick);
+    info->addSeparator();
+    info->addAction(QStringLiteral("Jiné produkty VX"), QKeySequence(Qt::Key_F5), this,
+                    &TForm1::JinproduktyZANTOSoftware1Click);
+    info->addAction(QStringLiteral("Co je ZANTO Software"), QKeySequence(Qt::Key_F6), this,
+                    &TForm1::OZANTOSoftware1Click);
+    info->addAction(QStringLiteral("Jak kontaktovat autory"), QKeySequence(Qt::Key_F7), this,
+                    &TForm1::Jakkontaktovatautory1Click);
+    info->addAction(Q("Licenční ujednání"), QKeySequence(Qt::Key_F8), this, &TForm1::Licennujednn1Click);
+    info->addAction(Q("Poděkování"), QKeySequence(Qt::Key_F9), this, &TForm1::Podkovn1Click);
+    info->addSeparator();
+    info->addAction(Q("Zanto Software na síti WWW"), QKeySequence(Qt::Key_F10), this,
+                    &TForm1::ZantoSoftwarenastiWWW1Click);
+}
+
+void TForm1::SetMatchDialogs(TNewGameForm* newGame, TGameStatusForm* status) {
+    newGame_ = newGame;
+    status_ = status;
+}
+
+void TForm1::Run(const std::function<void()>& command) {
+    if (command) command();
+}
+
+void TForm1::Novhra1Click() { match_.Novhra1Click(); }
+void TForm1::EndGameMClick() { match_.EndGameMClick(); }
+void TForm1::Konec1Click() { close(); }
+void TForm1::Monosti1Click() { Run(commands_.settings); }
+void TForm1::Npovda2Click() {
+    if (help) help->exec();
+}
+void TForm1::Oprogramu1Click() { Run(commands_.about); }
+void TForm1::CreditsMClick() { Run(commands_.credits); }
+void TForm1::JinproduktyZANTOSoftware1Click() { Run(commands_.catalogue); }
+void TForm1::OZANTOSoftware1Click() { Run(commands_.zantoText); }
+void TForm1::Jakkontaktovatautory1Click() { Run(commands_.contactText); }
+void TForm1::Licennujednn1Click() { Run(commands_.licenceText); }
+void TForm1::Podkovn1Click() { Run(commands_.thanksText); }
+void TForm1::ZantoSoftwarenastiWWW1Click() { Run(commands_.webPage); }
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    platform::ui::CenterOnScreen(this);
+    setFocus();
+    // The loading window opens once the main window is on the screen.
+    QTimer::singleShot(0, this, [this] { Run(commands_.firstShow); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    match_.FormClose();
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) QApplication::quit();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    int vk = platform::VirtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
+                                        event->nativeScanCode());
+    match_.FormKeyDown(vk);
+    event->accept();
+}
+
+void TForm1::Timer1Timer() {
+    TimerTick = true;
+    Timer1->stop();
+}
+
+void TForm1::WaitForTick() {
+    TimerTick = false;
+    Timer1->start();
+    QEventLoop loop;
+    connect(Timer1, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // The loop blocks until an event comes; it ends early when the program quits.
+    while (!TimerTick) {
+        if (loop.exec() != 0) break;
+    }
+}
+
+void TForm1::DrawOnBoard(std::string_view name, int x, int y) {
+    QImage picture;
+    if (commands_.loadBitmap && !commands_.loadBitmap(name, picture)) return;
+    if (picture.isNull()) return;
+    QPainter painter(&Image1->bitmap());
+    painter.drawImage(x, y, picture);
+    painter.end();
+    Image1->update();
+}
+
+void TForm1::DrawOnSprite(Sprite* sprite, std::string_view name) {
+    QImage picture;
+    if (commands_.loadBitmap && commands_.loadBitmap(name, picture) && !picture.isNull()) sprite->Draw(picture);
+}
+
+void TForm1::SetStatus(std::string_view text) { KdoPanel->setText(Q(text)); }
+
+void TForm1::PlaySound(GameSound sound) {
+    if (commands_.playSound) commands_.playSound(SoundFileName(sound));
+}
+
+void TForm1::AnimateWallBuild(int cellX, int cellY) {
+    if (settings_.Animation) {
+        DrawOnBoard("Gfxdata\\zed\\zed1.bmp", cellX, cellY);
+        WaitForTick();
+        DrawOnBoard("Gfxdata\\zed\\zed2.bmp", cellX, cellY);
+        WaitForTick();
+        Timer1->stop();
+    }
+    DrawOnBoard("Gfxdata\\zed\\zed3.bmp", cellX, cellY);
+}
+
+void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
+    int r = std::uniform_int_distribution<int>(0, 3)(random_);
+    if (settings_.Speech && commands_.playSound) {
+        std::string clip = settings_.SoundStyle == 2 ? "SFXDATA\\SPEECH\\KRALb" : "SFXDATA\\SPEECH\\KRAL";
+        commands_.playSound(clip + std::to_string(r + 1) + ".WAV");
+    }
+    const Walk* walk = nullptr;
+    for (const Walk& w : kWalks)
+        if (w.d == d) walk = &w;
+    if (settings_.Animation && walk) {
+        Kral->SetBoxHeight(Sprite::kBoxHeight);
+        Kral->SetBoxHeight(walk->box);
+        int f = 1;
+        for (int s = 0; s <= 50; s += 5) {
+            DrawOnSprite(Kral, std::string("Gfxdata\\kral\\") + walk->prefix + std::to_string(f) + ".bmp");
+            f = f % 4 + 1;
+            if (s != 50) Kral->move(Kral->x() + 5 * walk->dx, Kral->y() + 5 * walk->dy);
+            Timer1->setInterval(kWalkFrameInterval);
+            if (s != 50) WaitForTick();
+        }
+        WaitForTick();
+        Kral->SetBoxHeight(Sprite::kBoxHeight);
+        DrawOnSprite(Kral, "Gfxdata\\kral\\Kd3.bmp");
+        Timer1->stop();
+        Timer1->setInterval(kWallFrameInterval);
+    }
+    Kral->move(cellX + 2, cellY + 2);
+}
+
+void TForm1::StopAnimationTimer() { Timer1->stop(); }
+
+void TForm1::DrawBoardBackground() { DrawOnBoard("GfxData\\P116.bmp", 0, 0); }
+
+void TForm1::ShowKing(int left, int top) {
+    DrawOnSprite(Kral, "Gfxdata\\kral\\Kd3.bmp");
+    Kral->SetBoxHeight(Sprite::kBoxHeight);
+    Kral->move(left, top);
+    Kral->show();
+    Kral->raise();
+}
+
+void TForm1::HideKing() { Kral->hide(); }
+
+void TForm1::ShowLogo() {
+    QImage logo;
+    if (commands_.loadBitmap && commands_.loadBitmap("gfxdata\\logo.bmp", logo) && !logo.isNull())
+        Image1->SetPicture(logo);
+}
+
+void TForm1::RunRoundEndAnimation() {}
+void TForm1::CutRoundEndAnimation() { EndAnimRunning = false; }
+void TForm1::HideOgre() { Ogre->hide(); }
+
+void TForm1::SetNewGameEnabled(bool enabled) { Novhra1->setEnabled(enabled); }
+void TForm1::SetEndGameEnabled(bool enabled) { EndGameM->setEnabled(enabled); }
+
+bool TForm1::ShowNewGameDialog() { return newGame_ && newGame_->exec() == QDialog::Accepted; }
+bool TForm1::ShowStatusDialog() { return status_ && status_->exec() == QDialog::Accepted; }
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#pragma once
+// The main window: the board picture with the king and ogre sprites, the
+// status line and the menu bar. Clicks and keys go to the match; the match's
+// effects come back here.
+
+#include <QImage>
+#include <QMainWindow>
+#include <functional>
+#include <random>
+
+#include "common/app_settings.h"
+#include "game/effects.h"
+#include "game/match.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QTimer;
+
+namespace game {
+
+class Sprite;
+class TNewGameForm;
+class TGameStatusForm;
+
+// The board picture: a 410 x 410 bitmap that all board drawing goes onto.
+class BoardPicture : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BoardPicture(QWidget* parent = nullptr);
+    QImage& bitmap() { return bitmap_; }
+    // Replaces the whole picture (the title picture, for one).
+    void SetPicture(const QImage& picture);
+
+signals:
+    void pressed(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage bitmap_;
+};
+
+// What the menu opens beyond the match; each does nothing until it is set.
+struct MainWindowCommands {
+    std::function<void()> firstShow;      // the loading window
+    std::function<void()> settings;       // Ctrl+M
+    std::function<void()> about;          // F3
+    std::function<void()> credits;        // F4
+    std::function<void()> catalogue;      // F5
+    std::function<void()> zantoText;      // F6
+    std::function<void()> contactText;    // F7
+    std::function<void()> licenceText;    // F8
+    std::function<void()> thanksText;     // F9
+    std::function<void()> webPage;        // F10
+    // Plays a sound once, by its member name.
+    std::function<void(std::string_view)> playSound;
+    // Loads a bitmap picture by its member name; false when it could not.
+    std::function<bool(std::string_view, QImage&)> loadBitmap;
+};
+
+class TForm1 : public QMainWindow, public GameEffects {
+    Q_OBJECT
+
+public:
+    explicit TForm1(const vx::AppSettings& settings, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void SetMatchDialogs(TNewGameForm* newGame, TGameStatusForm* status);
+    MainWindowCommands& commands() { return commands_; }
+    Match& match() { return match_; }
+
+    // Menu handlers.
+    void Novhra1Click();
+    void EndGameMClick();
+    void Konec1Click();
+    void Monosti1Click();
+    void Npovda2Click();
+    void Oprogramu1Click();
+    void CreditsMClick();
+    void JinproduktyZANTOSoftware1Click();
+    void OZANTOSoftware1Click();
+    void Jakkontaktovatautory1Click();
+    void Licennujednn1Click();
+    void Podkovn1Click();
+    void ZantoSoftwarenastiWWW1Click();
+
+    // Sets TimerTick, stops Timer1.
+    void Timer1Timer();
+    // Starts Timer1 and runs the event loop until its tick.
+    void WaitForTick();
+
+    // GameEffects
+    void SetStatus(std::string_view text) override;
+    void PlaySound(GameSound sound) override;
+    void AnimateWallBuild(int cellX, int cellY) override;
+    void AnimateKingMove(int d, int cellX, int cellY) override;
+    void StopAnimationTimer() override;
+    void DrawBoardBackground() override;
+    void ShowKing(int left, int top) override;
+    void HideKing() override;
+    void ShowLogo() override;
+    void RunRoundEndAnimation() override;
+    void CutRoundEndAnimation() override;
+    void HideOgre() override;
+    void SetNewGameEnabled(bool enabled) override;
+    void SetEndGameEnabled(bool enabled) override;
+    bool ShowNewGameDialog() override;
+    bool ShowStatusDialog() override;
+
+    // Controls, named as the window's parts.
+    BoardPicture* Image1;
+    Sprite* Kral;
+    Sprite* Ogre;
+    QLabel* KdoPanel;
+    QTimer* Timer1;
+    QTimer* FinalAnimTimer;
+    QAction* Novhra1;
+    QAction* EndGameM;
+
+    // The rules window; set by the program entry.
+    QDialog* help = nullptr;
+
+    bool TimerTick = false;
+    bool EndAnimRunning = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateMenus();
+    // Loads a picture and draws it onto the board picture at (x, y).
+    void DrawOnBoard(std::string_view name, int x, int y);
+    void DrawOnSprite(Sprite* sprite, std::string_view name);
+    static void Run(const std::function<void()>& command);
+
+    const vx::AppSettings& settings_;
+    MainWindowCommands commands_;
+    Match match_;
+    TNewGameForm* newGame_ = nullptr;
+    TGameStatusForm* status_ = nullptr;
+    bool shown_ = false;
+    std::mt19937 random_;
+    QImage scratch_;  // frames of the end-of-round scene
+};
+
+}  // namespace game
