@@ -113,9 +113,11 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     KdoPanel->setAlignment(Qt::AlignCenter);
 
     Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(kWallFrameInterval);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     FinalAnimTimer = new QTimer(this);
+    FinalAnimTimer->setTimerType(Qt::PreciseTimer);
     FinalAnimTimer->setInterval(200);
 
     CreateMenus();
