@@ -119,6 +119,7 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     FinalAnimTimer = new QTimer(this);
     FinalAnimTimer->setTimerType(Qt::PreciseTimer);
     FinalAnimTimer->setInterval(200);
+    connect(FinalAnimTimer, &QTimer::timeout, this, &TForm1::FinalAnimTimerTimer);
 
     CreateMenus();
     adjustSize();
@@ -241,6 +242,7 @@ void TForm1::PlaySound(GameSound sound) {
     if (commands_.playSound) commands_.playSound(SoundFileName(sound));
 }
 
+
 void TForm1::AnimateWallBuild(int cellX, int cellY) {
     if (settings_.Animation) {
         DrawOnBoard("Gfxdata\\zed\\zed1.bmp", cellX, cellY);
@@ -301,8 +303,133 @@ void TForm1::ShowLogo() {
         Image1->SetPicture(logo);
 }
 
-void TForm1::RunRoundEndAnimation() {}
-void TForm1::CutRoundEndAnimation() { EndAnimRunning = false; }
+void TForm1::RunRoundEndAnimation() {
+    FinalAnimTimer->start();
+    EndAnimRunning = true;
+    EndAnimState = 0;
+    QEventLoop loop;
+    sceneLoop_ = &loop;
+    // Blocks in the event loop; ends early when the program quits.
+    while (EndAnimRunning) {
+        if (loop.exec() != 0) break;
+    }
+    sceneLoop_ = nullptr;
+}
+
+void TForm1::StopWaitingForScene() {
+    EndAnimRunning = false;
+    if (sceneLoop_) sceneLoop_->quit();
+}
+
+void TForm1::CutRoundEndAnimation() { StopWaitingForScene(); }
+
+void TForm1::LoadScratch(const std::string& name) {
+    QImage picture;
+    if (commands_.loadBitmap && commands_.loadBitmap(name, picture) && !picture.isNull()) scratch_ = picture;
+}
+
+void TForm1::PlayIfSound(std::string_view name) {
+    if (settings_.Sound && commands_.playSound) commands_.playSound(name);
+}
+
+std::string TForm1::OgreFrame(const std::string& what) const {
+    return std::string("GFXDATA\\OGRE\\o") + (OgreDirection > 0 ? "p" : "l") + what + ".bmp";
+}
+
+void TForm1::FinalAnimTimerTimer() {
+    if (!settings_.Animation) StopWaitingForScene();
+    if (!EndAnimRunning) {
+        FinalAnimTimer->stop();
+        if (EndAnimState != 6) Ogre->hide();
+        return;
+    }
+    int left = Ogre->x();
+    int top = Ogre->y();
+    switch (EndAnimState) {
+        case 0: {
+            FinalAnimTimer->stop();
+            int kingLeft = Kral->x();
+            int kingTop = Kral->y();
+            int ogreLeft;
+            if (kingLeft < 207) {
+                OgreDirection = -1;
+                ogreLeft = kingLeft + 100;
+                LoadScratch("GFXDATA\\OGRE\\ol1.bmp");
+                Ogre->Draw(scratch_);
+                DrawOnBoard("GFXDAta\\p216.bmp", kingLeft + 100, kingTop - 2);
+            } else {
+                OgreDirection = +1;
+                ogreLeft = kingLeft - 100;
+                LoadScratch("GFXDATA\\OGRE\\op1.bmp");
+                Ogre->Draw(scratch_);
+                DrawOnBoard("GFXDAta\\p216.bmp", kingLeft - 103, kingTop - 2);
+            }
+            Ogre->move(ogreLeft, kingTop);
+            Ogre->show();
+            Ogre->raise();
+            EndAnimFrame = 1;
+            EndAnimState = 2;
+            PlayIfSound("SFXDATA\\SFX\\ogreshw2.WAV");
+            FinalAnimTimer->setInterval(2000);
+            FinalAnimTimer->start();
+            break;
+        }
+        case 2:
+        case 3:
+        case 4:
+        case 5: {
+            if (EndAnimState == 2) FinalAnimTimer->setInterval(200);
+            bool atWall = EndAnimState == 2 || EndAnimState == 3;
+            if (EndAnimFrame == 1) {
+                LoadScratch(OgreFrame("bum1"));
+            } else if (EndAnimFrame == 2) {
+                if (atWall) {
+                    const char* wall = EndAnimState == 2 ? "GFXDATA\\zed\\zed2.bmp" : "GFXDATA\\zed\\zed1.bmp";
+                    DrawOnBoard(wall, OgreDirection > 0 ? left + 47 : left - 50, top - 2);
+                }
+                LoadScratch(OgreFrame("bum2"));
+                PlayIfSound("SFXDATA\\SFX\\ogrebum.WAV");
+            } else if (EndAnimFrame == 3) {
+                LoadScratch(OgreFrame("bum3"));
+            }
+            Ogre->Draw(scratch_);
+            if (++EndAnimFrame > 3) {
+                EndAnimFrame = 1;
+                static constexpr std::int32_t kNext[] = {0, 0, 3, 1, 5, 6};
+                EndAnimState = kNext[EndAnimState];
+            }
+            break;
+        }
+        case 1: {
+            LoadScratch(OgreFrame(std::to_string(EndAnimFrame)));
+            left += 5 * OgreDirection;
+            Ogre->move(left, top);
+            Ogre->Draw(scratch_);
+            EndAnimFrame = EndAnimFrame % 4 + 1;
+            if (Kral->x() == left + 50 * OgreDirection) {
+                EndAnimFrame = 1;
+                EndAnimState = 4;
+                LoadScratch(OgreFrame("1"));
+                Ogre->Draw(scratch_);
+            }
+            break;
+        }
+        case 6: {
+            if (EndAnimFrame >= 1 && EndAnimFrame <= 5)
+                LoadScratch("GFXDATA\\KRAL\\DEATH" + std::to_string(EndAnimFrame) + ".bmp");
+            if (EndAnimFrame == 2) PlayIfSound("SFXDATA\\SFX\\death.WAV");
+            Kral->Draw(scratch_);
+            if (++EndAnimFrame > 5) {
+                StopWaitingForScene();
+                LoadScratch(OgreFrame("1"));
+                Ogre->Draw(scratch_);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
 void TForm1::HideOgre() { Ogre->hide(); }
 
 void TForm1::SetNewGameEnabled(bool enabled) { Novhra1->setEnabled(enabled); }

@@ -13,6 +13,7 @@
 #include "game/match.h"
 
 class QAction;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -90,6 +91,8 @@ public:
 
     // Sets TimerTick, stops Timer1.
     void Timer1Timer();
+    // One step of the end-of-round scene.
+    void FinalAnimTimerTimer();
     // Starts Timer1 and runs the event loop until its tick.
     void WaitForTick();
 
@@ -126,6 +129,9 @@ public:
 
     bool TimerTick = false;
     bool EndAnimRunning = false;
+    std::int32_t EndAnimState = 0;
+    std::int32_t EndAnimFrame = 0;
+    int OgreDirection = 1;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -137,6 +143,11 @@ private:
     // Loads a picture and draws it onto the board picture at (x, y).
     void DrawOnBoard(std::string_view name, int x, int y);
     void DrawOnSprite(Sprite* sprite, std::string_view name);
+    // Loads a picture of the end-of-round scene into the scratch bitmap.
+    void LoadScratch(const std::string& name);
+    void PlayIfSound(std::string_view name);
+    void StopWaitingForScene();
+    std::string OgreFrame(const std::string& what) const;
     static void Run(const std::function<void()>& command);
 
     const vx::AppSettings& settings_;
@@ -147,6 +158,7 @@ private:
     bool shown_ = false;
     std::mt19937 random_;
     QImage scratch_;  // frames of the end-of-round scene
+    QEventLoop* sceneLoop_ = nullptr;
 };
 
 }  // namespace game

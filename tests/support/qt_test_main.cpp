@@ -1,10 +1,13 @@
-// Test entry for programs that need widgets: one QApplication, headless
-// unless a platform was chosen.
+// Test entry for programs that need widgets: one QApplication, headless and
+// with the silent audio output unless the environment chooses otherwise.
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
