@@ -7,6 +7,7 @@
 
 namespace game {
 class TForm1;
+class TCreditsForm;
 class THelp;
 class TNewGameForm;
 class TGameStatusForm;
@@ -20,6 +21,7 @@ public:
     ~WindowSet();
 
     game::TForm1& main() { return *form1_; }
+    game::TCreditsForm& credits() { return *credits_; }
     game::THelp& help() { return *help_; }
     game::TNewGameForm& newGame() { return *newGame_; }
     game::TGameStatusForm& status() { return *status_; }
@@ -30,6 +32,7 @@ private:
 
     vx::AppSettings& settings_;
     std::unique_ptr<game::TForm1> form1_;
+    std::unique_ptr<game::TCreditsForm> credits_;
     std::unique_ptr<game::THelp> help_;
     std::unique_ptr<game::TNewGameForm> newGame_;
     std::unique_ptr<game::TGameStatusForm> status_;
