@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "platform/fault_guard.h"
+
+namespace {
+
+using platform::GuardResult;
+using platform::RunGuarded;
+
+TEST(FaultGuard, TellsCompletionExceptionsAndFaultsApart) {
+    int ran = 0;
+    EXPECT_EQ(RunGuarded([&] { ++ran; }), GuardResult::Completed);
+    EXPECT_EQ(RunGuarded([] { throw std::runtime_error("x"); }), GuardResult::Exception);
+    EXPECT_EQ(RunGuarded([] { std::raise(SIGSEGV); }), GuardResult::Fault);
+    EXPECT_EQ(RunGuarded([] { std::raise(SIGFPE); }), GuardResult::Fault);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(FaultGuard, AGuardCanRunAgainAfterAFaultAndRestoresTheHandlers) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RunGuarded([] { std::raise(SIGBUS); }), GuardResult::Fault);
+    struct sigaction now {};
+    sigaction(SIGSEGV, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(FaultGuard, AFaultInANestedGuardIsCaughtByTheInnerOne) {
+    GuardResult inner = GuardResult::Completed;
+    EXPECT_EQ(RunGuarded([&] { inner = RunGuarded([] { std::raise(SIGSEGV); }); }), GuardResult::Completed);
+    EXPECT_EQ(inner, GuardResult::Fault);
+}
+
+}  // namespace
