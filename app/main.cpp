@@ -3,6 +3,9 @@
 #include <QApplication>
 
 #include "app/message_dialogs.h"
+#include "archive/vxkomp.h"
+#include "shell/VXNet.h"
+#include "sound/vxsound_layer.h"
 #include "app/window_set.h"
 #include "common/app_settings.h"
 #include "game/main_window.h"
@@ -17,8 +20,18 @@ int main(int argc, char** argv) {
     app::MessageDialogPresenter presenter;
     vx::ScopedPresenter reports(presenter);
 
-    vx::AppSettings settings;
-    app::WindowSet windows(settings);
-    windows.main().show();
-    return QApplication::exec();
+    VXK_ModuleStart();
+    Vxs_ModuleStart();
+    shell::VXNet_ModuleStart();
+    int result = 0;
+    {
+        vx::AppSettings settings;
+        app::WindowSet windows(settings);
+        windows.main().show();
+        result = QApplication::exec();
+    }
+    if (Vxs_IsInitialized()) Vxs_deinit();
+    Vxs_ModuleEnd();
+    VXK_ModuleEnd();
+    return result;
 }

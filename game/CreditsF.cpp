@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "game/main_window.h"
+#include "game/media_names.h"
 #include "game/sprite.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/shadow_label.h"
@@ -125,16 +126,15 @@ void TCreditsForm::CTimerTimer() {
     switch (CreditsState) {
         case 0:
             CreditsFrame = 1;
-            DrawFrame(Kral, "Gfxdata\\kral\\kl1.bmp");
-            DrawFrame(Ogre, "Gfxdata\\ogre\\ol1.bmp");
+            DrawFrame(Kral, media::CreditsKing("kl", 1));
+            DrawFrame(Ogre, media::CreditsOgre("ol", 1));
             Kral->move(415, kRunTop);
             Ogre->move(485, kRunTop);
             CreditsState = 1;
             break;
         case 1: {
-            std::string f = std::to_string(CreditsFrame);
-            DrawFrame(Kral, "Gfxdata\\kral\\kl" + f + ".bmp");
-            DrawFrame(Ogre, "Gfxdata\\ogre\\ol" + f + ".bmp");
+            DrawFrame(Kral, media::CreditsKing("kl", CreditsFrame));
+            DrawFrame(Ogre, media::CreditsOgre("ol", CreditsFrame));
             Kral->move(Kral->x() - 10, kRunTop);
             Ogre->move(Ogre->x() - 10, kRunTop);
             if (Kral->x() < -150) {
@@ -144,9 +144,8 @@ void TCreditsForm::CTimerTimer() {
             break;
         }
         case 2: {
-            std::string f = std::to_string(CreditsFrame);
-            DrawFrame(Kral, "Gfxdata\\kral\\kp" + f + ".bmp");
-            DrawFrame(Ogre, "Gfxdata\\ogre\\op" + f + ".bmp");
+            DrawFrame(Kral, media::CreditsKing("kp", CreditsFrame));
+            DrawFrame(Ogre, media::CreditsOgre("op", CreditsFrame));
             Kral->move(Kral->x() + 10, kRunTop);
             Ogre->move(Ogre->x() + 10, kRunTop);
             if (Kral->x() > 435) {

@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "game/GameStF.h"
+#include "game/media_names.h"
 #include "game/newgameF.h"
 #include "game/sprite.h"
 #include "game/texts.h"
@@ -245,21 +246,18 @@ void TForm1::PlaySound(GameSound sound) {
 
 void TForm1::AnimateWallBuild(int cellX, int cellY) {
     if (settings_.Animation) {
-        DrawOnBoard("Gfxdata\\zed\\zed1.bmp", cellX, cellY);
+        DrawOnBoard(media::kWallFrames[0], cellX, cellY);
         WaitForTick();
-        DrawOnBoard("Gfxdata\\zed\\zed2.bmp", cellX, cellY);
+        DrawOnBoard(media::kWallFrames[1], cellX, cellY);
         WaitForTick();
         Timer1->stop();
     }
-    DrawOnBoard("Gfxdata\\zed\\zed3.bmp", cellX, cellY);
+    DrawOnBoard(media::kWallFrames[2], cellX, cellY);
 }
 
 void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
     int r = std::uniform_int_distribution<int>(0, 3)(random_);
-    if (settings_.Speech && commands_.playSound) {
-        std::string clip = settings_.SoundStyle == 2 ? "SFXDATA\\SPEECH\\KRALb" : "SFXDATA\\SPEECH\\KRAL";
-        commands_.playSound(clip + std::to_string(r + 1) + ".WAV");
-    }
+    if (settings_.Speech && commands_.playSound) commands_.playSound(media::KingRemark(settings_.SoundStyle, r + 1));
     const Walk* walk = nullptr;
     for (const Walk& w : kWalks)
         if (w.d == d) walk = &w;
@@ -268,7 +266,7 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
         Kral->SetBoxHeight(walk->box);
         int f = 1;
         for (int s = 0; s <= 50; s += 5) {
-            DrawOnSprite(Kral, std::string("Gfxdata\\kral\\") + walk->prefix + std::to_string(f) + ".bmp");
+            DrawOnSprite(Kral, media::KingWalk(walk->prefix, f));
             f = f % 4 + 1;
             if (s != 50) Kral->move(Kral->x() + 5 * walk->dx, Kral->y() + 5 * walk->dy);
             Timer1->setInterval(kWalkFrameInterval);
@@ -276,7 +274,7 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
         }
         WaitForTick();
         Kral->SetBoxHeight(Sprite::kBoxHeight);
-        DrawOnSprite(Kral, "Gfxdata\\kral\\Kd3.bmp");
+        DrawOnSprite(Kral, media::kKingAtRest);
         Timer1->stop();
         Timer1->setInterval(kWallFrameInterval);
     }
@@ -285,10 +283,10 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
 
 void TForm1::StopAnimationTimer() { Timer1->stop(); }
 
-void TForm1::DrawBoardBackground() { DrawOnBoard("GfxData\\P116.bmp", 0, 0); }
+void TForm1::DrawBoardBackground() { DrawOnBoard(media::kBoard, 0, 0); }
 
 void TForm1::ShowKing(int left, int top) {
-    DrawOnSprite(Kral, "Gfxdata\\kral\\Kd3.bmp");
+    DrawOnSprite(Kral, media::kKingAtRest);
     Kral->SetBoxHeight(Sprite::kBoxHeight);
     Kral->move(left, top);
     Kral->show();
@@ -299,7 +297,7 @@ void TForm1::HideKing() { Kral->hide(); }
 
 void TForm1::ShowLogo() {
     QImage logo;
-    if (commands_.loadBitmap && commands_.loadBitmap("gfxdata\\logo.bmp", logo) && !logo.isNull())
+    if (commands_.loadPicture && commands_.loadPicture(media::kLogo, logo) && !logo.isNull())
         Image1->SetPicture(logo);
 }
 
@@ -333,7 +331,7 @@ void TForm1::PlayIfSound(std::string_view name) {
 }
 
 std::string TForm1::OgreFrame(const std::string& what) const {
-    return std::string("GFXDATA\\OGRE\\o") + (OgreDirection > 0 ? "p" : "l") + what + ".bmp";
+    return media::Ogre(OgreDirection, what);
 }
 
 void TForm1::FinalAnimTimerTimer() {
@@ -354,22 +352,22 @@ void TForm1::FinalAnimTimerTimer() {
             if (kingLeft < 207) {
                 OgreDirection = -1;
                 ogreLeft = kingLeft + 100;
-                LoadScratch("GFXDATA\\OGRE\\ol1.bmp");
+                LoadScratch(media::Ogre(-1, "1"));
                 Ogre->Draw(scratch_);
-                DrawOnBoard("GFXDAta\\p216.bmp", kingLeft + 100, kingTop - 2);
+                DrawOnBoard(media::kPatch, kingLeft + 100, kingTop - 2);
             } else {
                 OgreDirection = +1;
                 ogreLeft = kingLeft - 100;
-                LoadScratch("GFXDATA\\OGRE\\op1.bmp");
+                LoadScratch(media::Ogre(+1, "1"));
                 Ogre->Draw(scratch_);
-                DrawOnBoard("GFXDAta\\p216.bmp", kingLeft - 103, kingTop - 2);
+                DrawOnBoard(media::kPatch, kingLeft - 103, kingTop - 2);
             }
             Ogre->move(ogreLeft, kingTop);
             Ogre->show();
             Ogre->raise();
             EndAnimFrame = 1;
             EndAnimState = 2;
-            PlayIfSound("SFXDATA\\SFX\\ogreshw2.WAV");
+            PlayIfSound(media::kOgreShows);
             FinalAnimTimer->setInterval(2000);
             FinalAnimTimer->start();
             break;
@@ -384,11 +382,11 @@ void TForm1::FinalAnimTimerTimer() {
                 LoadScratch(OgreFrame("bum1"));
             } else if (EndAnimFrame == 2) {
                 if (atWall) {
-                    const char* wall = EndAnimState == 2 ? "GFXDATA\\zed\\zed2.bmp" : "GFXDATA\\zed\\zed1.bmp";
+                    const char* wall = media::kSmashFrames[EndAnimState == 2 ? 0 : 1];
                     DrawOnBoard(wall, OgreDirection > 0 ? left + 47 : left - 50, top - 2);
                 }
                 LoadScratch(OgreFrame("bum2"));
-                PlayIfSound("SFXDATA\\SFX\\ogrebum.WAV");
+                PlayIfSound(media::kOgreBlow);
             } else if (EndAnimFrame == 3) {
                 LoadScratch(OgreFrame("bum3"));
             }
@@ -416,8 +414,8 @@ void TForm1::FinalAnimTimerTimer() {
         }
         case 6: {
             if (EndAnimFrame >= 1 && EndAnimFrame <= 5)
-                LoadScratch("GFXDATA\\KRAL\\DEATH" + std::to_string(EndAnimFrame) + ".bmp");
-            if (EndAnimFrame == 2) PlayIfSound("SFXDATA\\SFX\\death.WAV");
+                LoadScratch(media::KingDeath(EndAnimFrame));
+            if (EndAnimFrame == 2) PlayIfSound(media::kDeath);
             Kral->Draw(scratch_);
             if (++EndAnimFrame > 5) {
                 StopWaitingForScene();

@@ -61,6 +61,8 @@ struct MainWindowCommands {
     std::function<void(std::string_view)> playSound;
     // Loads a bitmap picture by its member name; false when it could not.
     std::function<bool(std::string_view, QImage&)> loadBitmap;
+    // Loads the board picture's whole picture (the title picture).
+    std::function<bool(std::string_view, QImage&)> loadPicture;
 };
 
 class TForm1 : public QMainWindow, public GameEffects {

@@ -7,7 +7,7 @@ namespace game {
 
 Sprite::Sprite(QWidget* parent) : QWidget(parent) {
     surface_ = QImage(kWidth, kSurfaceHeight, QImage::Format_RGB32);
-    surface_.fill(Qt::white);
+    surface_.fill(kKeyColour);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(kWidth, kBoxHeight);
 }

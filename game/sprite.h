@@ -15,6 +15,8 @@ public:
     static constexpr int kWidth = 49;
     static constexpr int kSurfaceHeight = 60;
     static constexpr int kBoxHeight = 50;
+    // The surface starts filled with the sprite pictures' transparent colour.
+    static constexpr QRgb kKeyColour = 0xFFFF00FF;
 
     explicit Sprite(QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@
 
 #include "app/window_set.h"
 #include "game/main_window.h"
+#include "tests/app/game_modules.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/temp_dirs.h"
 
@@ -17,16 +18,20 @@ namespace {
 TEST(MainWindowClose, EndsTheProgramFromInsideAWallAnimation) {
     testsupport::ScopedXdgHome home;
     testsupport::TempDir data;
+    apptest::CopyGameArchives(data.path());
     testsupport::ScopedCurrentDir cwd(data.path());
+    apptest::ScopedGameModules modules;
     vx::AppSettings settings;
     app::WindowSet windows(settings);
     game::TForm1& form = windows.main();
-    testsupport::ModalScript script;
-    script.Then([](QWidget* w) { testsupport::PressKey(w, Qt::Key_Return); });
-    script.Then([](QWidget* w) { testsupport::PressKey(w, Qt::Key_Return); });
+    std::optional<testsupport::ModalScript> script;
 
     bool clickReturned = false;
     QTimer::singleShot(100, &form, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windows.loading().result() == QDialog::Accepted; }, 20000));
+        script.emplace();
+        script->Then([](QWidget* w) { testsupport::PressKey(w, Qt::Key_Return); });
+        script->Then([](QWidget* w) { testsupport::PressKey(w, Qt::Key_Return); });
         form.Novhra1Click();
         ASSERT_TRUE(settings.Animation);
         // Close while the click waits between the wall's frames.

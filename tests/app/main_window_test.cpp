@@ -16,6 +16,7 @@
 #include "game/newgameF.h"
 #include "game/sprite.h"
 #include "platform/keys.h"
+#include "tests/app/game_modules.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/temp_dirs.h"
 
@@ -29,11 +30,14 @@ QPoint Square(int c, int r) { return {51 * (c - 1) + 26, 51 * (r - 1) + 26}; }
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() : cwd(dataDir.path()), windows(settings) {
+    MainWindowTest() : cwd(Prepared(dataDir)), windows(settings) {
         form().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form()));
+        // The loading window runs the start-up sequence at the first show.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return windows.loading().result() == QDialog::Accepted; }, 20000));
         form().activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return settings.KeyControl; }));  // the first show loaded them
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+        script.emplace();
         settings.Animation = false;
         settings.Sound = false;
     }
@@ -46,20 +50,20 @@ protected:
 
     // F2, names, and Continue in the status dialog.
     void StartMatch(const QString& p1 = "Alice", const QString& p2 = "Bob") {
-        script.Then([p1, p2](QWidget* w) {
+        script->Then([p1, p2](QWidget* w) {
             auto* d = qobject_cast<game::TNewGameForm*>(w);
             ASSERT_NE(d, nullptr);
             d->Player1Name->setText(p1);
             d->Player2Name->setText(p2);
             PressKey(d, Qt::Key_Return);
         });
-        script.Then([](QWidget* w) {
+        script->Then([](QWidget* w) {
             ASSERT_NE(qobject_cast<game::TGameStatusForm*>(w), nullptr);
             EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Počáteční stav"));
             PressKey(w, Qt::Key_Return);
         });
         Key(Qt::Key_F2);
-        ASSERT_TRUE(script.Done());
+        ASSERT_TRUE(script->Done());
     }
 
     // Walks the king (by the keypad) to the top-left corner and walls it in: 8 walls.
@@ -79,12 +83,18 @@ protected:
         Click(1, 2);                        // walled in
     }
 
+    static const std::filesystem::path& Prepared(const testsupport::TempDir& dir) {
+        apptest::CopyGameArchives(dir.path());
+        return dir.path();
+    }
+
     testsupport::ScopedXdgHome home;
     testsupport::TempDir dataDir;
     testsupport::ScopedCurrentDir cwd;
+    apptest::ScopedGameModules modules;
     vx::AppSettings settings;
     app::WindowSet windows;
-    ModalScript script;
+    std::optional<ModalScript> script;  // made once the start-up is over
 };
 
 TEST_F(MainWindowTest, LaidOutAsTheGameWants) {
@@ -111,7 +121,7 @@ TEST_F(MainWindowTest, AWholeMatchFromF2ToTheFinalDialog) {
     EXPECT_TRUE(form().EndGameM->isEnabled());
 
     QString shownRound1;
-    script.Then([&](QWidget* w) {
+    script->Then([&](QWidget* w) {
         auto* d = static_cast<game::TGameStatusForm*>(w);
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Stav po 1. kole"));
         shownRound1 = d->PoZdiL1->text();
@@ -122,7 +132,7 @@ TEST_F(MainWindowTest, AWholeMatchFromF2ToTheFinalDialog) {
     EXPECT_EQ(Status(), QString::fromUtf8("Postavte zeď"));  // round 2
 
     QString winner;
-    script.Then([&](QWidget* w) {
+    script->Then([&](QWidget* w) {
         auto* d = static_cast<game::TGameStatusForm*>(w);
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Konečný stav"));
         EXPECT_FALSE(d->CancelBtn->isEnabled());
@@ -131,7 +141,7 @@ TEST_F(MainWindowTest, AWholeMatchFromF2ToTheFinalDialog) {
     });
     PlayRoundWithKeypad();
     EXPECT_EQ(winner, QString::fromUtf8("Nerozhodný výsledek"));
-    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(script->Done());
 
     EXPECT_FALSE(form().Kral->isVisible());
     EXPECT_TRUE(form().Novhra1->isEnabled());
@@ -187,14 +197,14 @@ class RulesWindowTest : public MainWindowTest, public ::testing::WithParamInterf
 
 TEST_P(RulesWindowTest, F1OpensItAndTheKeyClosesIt) {
     bool seen = false;
-    script.Then([&seen](QWidget* w) {
+    script->Then([&seen](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Pravidla hry Kvarelo");
         seen = true;
         QTest::keyClick(w, GetParam());
     });
     Key(Qt::Key_F1);
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(script->Done());
     EXPECT_FALSE(windows.help().isVisible());
 }
 

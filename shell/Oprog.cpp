@@ -1,0 +1,94 @@
+#include "shell/Oprog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "platform/ui/fonts.h"
+#include "platform/ui/window_util.h"
+#include "shell/VXForms.h"
+
+namespace shell {
+
+const char* const kAboutNotice = "© 2026 ZANTO Software";
+
+const char* const kAboutNote[5] = {
+    "Kvarelo 2.10",
+    "je hra pro dva hráče u jednoho",
+    "počítače. Vznikla ve vývojovém",
+    "týmu ZANTO Software jako",
+    "volné dílo pro každého.",
+};
+
+TAbout::TAbout(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("O programu Kvarelo 2.10"));
+    setFont(platform::ui::DialogFont());
+    setFixedSize(400, 140);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAttribute(Qt::WA_TranslucentBackground);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QPixmap logo(QString::fromLatin1(kLogoResource));
+    Image1->setPixmap(logo);
+    // Sized to its picture; the layout's size when there is none.
+    Image1->setGeometry(0, 0, logo.isNull() ? 190 : logo.width(), logo.isNull() ? 100 : logo.height());
+
+    Label2 = new QLabel(QString::fromUtf8(kAboutNotice), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont bold = font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+    QPalette red = Label2->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label2->setPalette(red);
+    Label2->move(24, 120);
+    Label2->adjustSize();
+
+    Memo1 = new QTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(192, 24, 193, 65);
+    QStringList lines;
+    for (const char* line : kAboutNote) lines << QString::fromUtf8(line);
+    StyleMemo(Memo1, false);
+    SetMemoLines(Memo1, lines, Qt::AlignHCenter);
+    Memo1->setReadOnly(true);
+    Memo1->setEnabled(false);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("OK"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setGeometry(328, 112, 65, 25);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TAbout::SpeedButton1Click);
+}
+
+void TAbout::SpeedButton1Click() { accept(); }
+
+void TAbout::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    platform::ui::CenterOnScreen(this);
+}
+
+void TAbout::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void Oprogramu1Click(TAbout& about) { about.exec(); }
+
+}  // namespace shell

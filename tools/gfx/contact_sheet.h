@@ -1,0 +1,17 @@
+#pragma once
+// One picture showing every picture below a folder at twice its size, each
+// with its name under it.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace kvrgfx {
+
+// Paths relative to dir of every picture file below it, sorted.
+QStringList FindPictures(const QString& dir);
+
+// Null with error set when dir holds no readable picture.
+QImage RenderContactSheet(const QString& dir, QString& error);
+
+}  // namespace kvrgfx
