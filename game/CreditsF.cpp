@@ -73,10 +73,10 @@ TCreditsForm::TCreditsForm(QWidget* mainWindow, PictureLoader loader, QWidget* p
     const QColor yellow(255, 255, 0), olive(128, 128, 0), lime(0, 255, 0), green(0, 128, 0), aqua(0, 255, 255);
     Caption(Panel1, "Kvarelo 2", 120, 56, 29, yellow, olive);
     Caption(Panel1, "Naprogramovali:", 56, 160, 19, lime, green);
-    Caption(Panel1, "ZANTO Software", 208, 160, 19, lime, green);
-    Caption(Panel1, "vývojový tým", 208, 184, 19, lime, green);
+    Caption(Panel1, "tým ZANTO", 208, 160, 19, lime, green);
+    Caption(Panel1, "Software", 208, 184, 19, lime, green);
     Caption(Panel1, "Hudbu vytvořil:", 72, 208, 19, lime, green);
-    Caption(Panel1, "hudební dílna ZANTO", 208, 208, 19, lime, green);
+    Caption(Panel1, "ZANTO Sound", 208, 208, 19, lime, green);
     Caption(Panel1, "Tento program byl vytvořen spol. ZANTO Software", 60, 240, 13, aqua, green);
 
     Kral = new Sprite(Panel1);

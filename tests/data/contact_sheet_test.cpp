@@ -1,5 +1,5 @@
-// The contact sheet: every picture below a folder, found in sorted order,
-// shown at twice its size.
+// The contact sheet: every picture below a folder, found in a natural
+// order, shown at twice its size.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -37,9 +37,12 @@ TEST(ContactSheetTest, ShowsEveryPictureBelowTheFolderAtTwiceItsSize) {
     ASSERT_TRUE(Solid(7, 5, 0xFFFF0000).save(root.filePath("B/C/red.png")));
     ASSERT_TRUE(Solid(4, 9, 0xFF0000FF).save(root.filePath("a.BMP"), "BMP"));
     ASSERT_TRUE(Solid(6, 6, 0xFF00FF00).save(root.filePath("B/green.jpg"), "JPEG", 100));
+    ASSERT_TRUE(Solid(2, 2, 0xFF00FF00).save(root.filePath("B/ICON_128.PNG")));
+    ASSERT_TRUE(Solid(2, 2, 0xFF00FF00).save(root.filePath("B/ICON_16.PNG")));
     dir.Write("B/notes.txt", "not a picture");
 
-    EXPECT_EQ(kvrgfx::FindPictures(root.path()), QStringList({"a.BMP", "B/C/red.png", "B/green.jpg"}));
+    EXPECT_EQ(kvrgfx::FindPictures(root.path()),
+              QStringList({"a.BMP", "B/C/red.png", "B/green.jpg", "B/ICON_16.PNG", "B/ICON_128.PNG"}));
     QString error;
     const QImage sheet = kvrgfx::RenderContactSheet(root.path(), error);
     ASSERT_FALSE(sheet.isNull()) << error.toStdString();

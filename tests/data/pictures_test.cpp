@@ -20,7 +20,7 @@
 
 namespace {
 
-using kvrgfx::PictureSpec;
+using kvrgfx::PictureEntry;
 
 constexpr QRgb kKey = 0xFFFF00FF;
 
@@ -54,7 +54,7 @@ const QImage& Drawn(const QString& path) {
     static std::map<QString, QImage> cache;
     auto it = cache.find(path);
     if (it == cache.end()) {
-        for (const PictureSpec& s : kvrgfx::AllPictures())
+        for (const PictureEntry& s : kvrgfx::AllPictures())
             if (s.path == path) it = cache.emplace(path, s.draw()).first;
     }
     static const QImage none;
@@ -65,7 +65,7 @@ QRgb Opaque(QRgb c) { return c | 0xFF000000u; }
 
 std::vector<QString> Sprites() {
     std::vector<QString> out;
-    for (const PictureSpec& s : kvrgfx::AllPictures())
+    for (const PictureEntry& s : kvrgfx::AllPictures())
         if (s.path.contains("/KRAL/") || s.path.contains("/OGRE/")) out.push_back(s.path);
     return out;
 }
@@ -103,7 +103,7 @@ QRect Figure(const QImage& img) {
 TEST(PictureSetTest, HoldsEveryPictureOfTheDataAtItsSize) {
     const std::map<QString, QSize> expected = ExpectedPictures();
     std::set<QString> listed;
-    for (const PictureSpec& s : kvrgfx::AllPictures()) {
+    for (const PictureEntry& s : kvrgfx::AllPictures()) {
         EXPECT_TRUE(listed.insert(s.path).second) << "listed twice: " << s.path.toStdString();
         const auto it = expected.find(s.path);
         if (it == expected.end()) {
@@ -116,7 +116,7 @@ TEST(PictureSetTest, HoldsEveryPictureOfTheDataAtItsSize) {
 }
 
 TEST(PictureSetTest, DrawingIsTheSameEveryTime) {
-    for (const PictureSpec& s : kvrgfx::AllPictures()) {
+    for (const PictureEntry& s : kvrgfx::AllPictures()) {
         if (s.path.endsWith("P116.BMP") || s.path.endsWith("KD3.BMP") || s.path.endsWith("LOGO.BMP") ||
             s.path.endsWith("OPBUM3.BMP")) {
             EXPECT_EQ(s.draw(), Drawn(s.path)) << s.path.toStdString();
@@ -241,7 +241,7 @@ std::span<const std::uint8_t> Bytes(const QByteArray& b) {
 TEST(WritePictureTest, FilesReadBackAsTheGameReadsThem) {
     testsupport::TempDir dir;
     const QString out = QString::fromStdString(dir.str());
-    for (const PictureSpec& s : kvrgfx::AllPictures()) {
+    for (const PictureEntry& s : kvrgfx::AllPictures()) {
         if (!(s.path.endsWith("KN1.BMP") || s.path.endsWith("KING.PNG") || s.path.endsWith("0/0.JPG"))) continue;
         SCOPED_TRACE(s.path.toStdString());
         QString error;

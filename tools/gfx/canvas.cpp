@@ -292,8 +292,7 @@ void SealPinholes(QImage& image, int maxPixels) {
 }
 
 QImage Enlarge(const QImage& image, int factor) {
-    return image.scaled(image.width() * factor, image.height() * factor, Qt::IgnoreAspectRatio,
-                        Qt::FastTransformation);
+    return image.scaledToWidth(image.width() * factor, Qt::FastTransformation);
 }
 
 }  // namespace kvrgfx

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include "common/data_ids.h"
 #include "tools/gfx/bmp_writer.h"
 #include "tools/gfx/canvas.h"
 #include "tools/gfx/king.h"
@@ -88,7 +89,7 @@ QImage MatchBoard() {
              {{2, 2}, {3, 2}, {5, 1}, {6, 3}, {2, 4}, {3, 5}, {5, 4}, {6, 5}, {4, 5}, {1, 3}, {7, 2}, {5, 5}, {2, 5}, {6, 4}}})
         wall(c, r);
     Blit(board, WallFrame(2), SquareOrigin(3), SquareOrigin(3));
-    DrawKeyed(board, KingWalking("KPD", 2), SquareOrigin(4) + 20, SquareOrigin(3) + 20);
+    DrawKeyed(board, KingAtRest(), SquareOrigin(4), SquareOrigin(3));
     return board;
 }
 
@@ -127,11 +128,15 @@ std::vector<Line> ListOutput() {
     std::vector<Line> lines;
     lines.push_back({"$ vxk list Kvr2.vxk", kCommand});
     int count = 0;
-    for (const PictureSpec& p : AllPictures())
+    for (const PictureEntry& p : AllPictures())
         if (p.format == PictureFormat::Bmp) ++count;
-    lines.push_back({QString("format=20000 application=210 files=%1 data-version=2 user-param=10").arg(count + 2), kHeader});
+    lines.push_back({QString("format=20000 application=%1 files=%2 data-version=0 user-param=%3")
+                         .arg(vx::kGameApplicationId)
+                         .arg(count + 2)
+                         .arg(vx::kGfxArchiveUserParam),
+                     kHeader});
     int number = 0;
-    for (const PictureSpec& p : AllPictures()) {
+    for (const PictureEntry& p : AllPictures()) {
         if (p.format != PictureFormat::Bmp) continue;
         ++number;
         const int orig = kBmpFileHeaderSize + kBmpInfoHeaderSize + BmpRowStride(p.size.width()) * p.size.height();
@@ -201,20 +206,21 @@ QImage CatalogueArchiveTool(int k) {
         lines = ListOutput();
     } else {
         int count = 2;
-        for (const PictureSpec& p : AllPictures())
+        for (const PictureEntry& p : AllPictures())
             if (p.format == PictureFormat::Bmp) ++count;
         lines = {
             {"$ ls data/Kvr2", kCommand},
             {"GFXDATA  TEXTS", kOutput},
-            {"$ vxk pack --application 210 --user-param 10 \\", kCommand},
-            {"      --data-version 2 data/Kvr2 Kvr2.vxk", kCommand},
+            {QString("$ vxk pack --application %1 \\").arg(vx::kGameApplicationId), kCommand},
+            {QString("      --user-param %1 data/Kvr2 Kvr2.vxk").arg(vx::kGfxArchiveUserParam), kCommand},
             {"$ vxk verify Kvr2.vxk", kCommand},
             {QString("Kvr2.vxk: %1 members ok").arg(count), kOutput},
             {"$ vxk cat Kvr2.vxk TEXTS\\PODEKOVANI.TXT | wc -c", kCommand},
             {"1287", kOutput},
-            {"$ vxk pack --stored data/VXAbout VXAbout.VXK", kCommand},
+            {QString("$ vxk pack --data-version %1 data/VXAbout VXAbout.VXK").arg(vx::kAboutDataVersion), kCommand},
             {"$ vxk list VXAbout.VXK | head -4", kCommand},
-            {"format=20000 application=0 files=16 data-version=0 user-param=0", kHeader},
+            {QString("format=20000 application=0 files=16 data-version=%1 user-param=0").arg(vx::kAboutDataVersion),
+             kHeader},
             {"1 0 71 71 1e04c2a9 VXABOUT\\PRODUKTY\\SEZNAM.TXT", kOutput},
             {"2 0 118 118 5b9a07f3 VXABOUT\\PRODUKTY\\0\\INFO.TXT", kOutput},
             {"3 0 412 412 0c77e1d8 VXABOUT\\PRODUKTY\\0\\POPIS.TXT", kOutput},

@@ -25,6 +25,30 @@ struct Cell {
     QPoint at;
 };
 
+// Case-insensitive, with runs of digits compared by value (ICON_16 before
+// ICON_128).
+bool NaturalLess(const QString& a, const QString& b) {
+    int i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            int ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit()) ++ei;
+            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            const qulonglong na = a.mid(i, ei - i).toULongLong(), nb = b.mid(j, ej - j).toULongLong();
+            if (na != nb) return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toLower(), cb = b[j].toLower();
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
 }  // namespace
 
 QStringList FindPictures(const QString& dir) {
@@ -34,10 +58,7 @@ QStringList FindPictures(const QString& dir) {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) found << root.relativeFilePath(it.next());
     found.removeDuplicates();
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    std::sort(found.begin(), found.end(), NaturalLess);
     return found;
 }
 

@@ -8,7 +8,8 @@
 
 namespace kvrgfx {
 
-// Paths relative to dir of every picture file below it, sorted.
+// Paths relative to dir of every picture file below it, sorted without
+// regard to case and with numbers by value.
 QStringList FindPictures(const QString& dir);
 
 // Null with error set when dir holds no readable picture.

@@ -123,7 +123,7 @@ private:
                     {cx + half + 0.5, t - 6.0}, {cx + half + 0.5, t + 0.5}});
         // Pearls on the points (too fine for small drawings), jewels on the
         // band.
-        if (std::sqrt(std::abs(c_.Transform().determinant())) > 0.9) {
+        if (std::sqrt(std::abs(c_.Transform().determinant())) > 0.8) {
             D(cx - half, t - 7, pal::kGold[4]);
             D(cx + half, t - 7, pal::kGold[4]);
             D(m, t - 8.5, pal::kGold[4]);
@@ -158,7 +158,7 @@ private:
         Shoe(19.5, 44.5, stride_ > 0 ? 1.5 : 0, -0.5);
         Shoe(28.5, 44.5, stride_ < 0 ? 1.5 : 0, 0.5);
         Body();
-        const int robe = c_.Begin(Mat(pal::kRobe));
+        c_.Begin(Mat(pal::kRobe));
         c_.Polygon({{16.5, 20.5}, {31.5, 20.5}, {36.0, 42.5}, {24.0, 43.5 - std::abs(a) * 0.5}, {12.0, 42.5}});
         // Ermine hem and the front trim.
         Ermine();
@@ -168,15 +168,13 @@ private:
         // Gold belt with a buckle.
         Material gold = Mat(pal::kGold);
         gold.lined = false;
-        const int belt = c_.Begin(gold);
+        c_.Begin(gold);
         c_.Rect(15, 29, 33, 31);
-        (void)robe;
-        (void)belt;
         D(23 + sh, 30, pal::kRuby);
         D(24 + sh, 30, pal::kRuby);
 
-        // Arms swing against the stride; at rest the right hand holds the
-        // sceptre.
+        // Arms swing against the stride; with the sceptre the right hand
+        // holds it up.
         const double swing = 1.5 * a;
         if (fate_.armsUp) {
             Sleeve(16, 23, 9, 17);

@@ -44,12 +44,12 @@ int main(int argc, char** argv) {
     }
     if (args.size() != 1 || args[0].startsWith("-")) return Usage();
 
-    for (const kvrgfx::PictureSpec& spec : kvrgfx::AllPictures()) {
-        const QImage image = spec.draw();
-        if (image.size() != spec.size)
-            return Fail(QString("%1 came out %2 x %3").arg(spec.path).arg(image.width()).arg(image.height()));
+    for (const kvrgfx::PictureEntry& entry : kvrgfx::AllPictures()) {
+        const QImage image = entry.draw();
+        if (image.size() != entry.size)
+            return Fail(QString("%1 came out %2 x %3").arg(entry.path).arg(image.width()).arg(image.height()));
         QString error;
-        if (!kvrgfx::WritePicture(spec, image, args[0], error)) return Fail(error);
+        if (!kvrgfx::WritePicture(entry, image, args[0], error)) return Fail(error);
     }
     return 0;
 }

@@ -104,10 +104,9 @@ private:
 
     void Loincloth() {
         Material fur = Mat(pal::kFur);
-        const int cloth = c_.Begin(fur);
+        c_.Begin(fur);
         c_.Polygon({{11.5, 33.5}, {35.5, 32.5}, {36.5, 38.5}, {34.0, 41.5}, {31.5, 39.5}, {29.0, 42.5},
                     {26.0, 39.5}, {23.0, 42.5}, {20.0, 39.5}, {17.0, 42.0}, {14.5, 39.0}, {11.5, 40.5}});
-        (void)cloth;
         // Spots of the hide and the rope belt.
         for (const QPointF& s : {QPointF(16, 36), QPointF(22, 37), QPointF(29, 35), QPointF(33, 37), QPointF(19, 39)}) {
             D(s.x(), s.y(), pal::kFur[1]);

@@ -15,8 +15,8 @@ namespace kvrgfx {
 
 namespace {
 
-std::vector<PictureSpec> Build() {
-    std::vector<PictureSpec> all;
+std::vector<PictureEntry> Build() {
+    std::vector<PictureEntry> all;
     const auto bmp = [&all](const QString& path, QSize size, bool keyed, std::function<QImage()> draw) {
         all.push_back({"GFXDATA/" + path, PictureFormat::Bmp, size, keyed, std::move(draw)});
     };
@@ -73,19 +73,19 @@ std::vector<PictureSpec> Build() {
 
 }  // namespace
 
-const std::vector<PictureSpec>& AllPictures() {
-    static const std::vector<PictureSpec> all = Build();
+const std::vector<PictureEntry>& AllPictures() {
+    static const std::vector<PictureEntry> all = Build();
     return all;
 }
 
-bool WritePicture(const PictureSpec& spec, const QImage& image, const QString& outDir, QString& error) {
-    const QString path = QDir(outDir).filePath(spec.path);
+bool WritePicture(const PictureEntry& entry, const QImage& image, const QString& outDir, QString& error) {
+    const QString path = QDir(outDir).filePath(entry.path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         error = "cannot make the folder of " + path;
         return false;
     }
     bool ok = false;
-    switch (spec.format) {
+    switch (entry.format) {
         case PictureFormat::Bmp: ok = WriteBmp24(image, path); break;
         case PictureFormat::Png: {
             QImageWriter w(path, "png");

@@ -12,7 +12,7 @@ namespace kvrgfx {
 
 enum class PictureFormat { Bmp, Png, Jpeg };
 
-struct PictureSpec {
+struct PictureEntry {
     QString path;
     PictureFormat format;
     QSize size;
@@ -20,12 +20,12 @@ struct PictureSpec {
     std::function<QImage()> draw;
 };
 
-const std::vector<PictureSpec>& AllPictures();
+const std::vector<PictureEntry>& AllPictures();
 
 inline constexpr int kJpegQuality = 90;
 
 // Writes one picture below outDir, making its folders. False with error set
 // on failure.
-bool WritePicture(const PictureSpec& spec, const QImage& image, const QString& outDir, QString& error);
+bool WritePicture(const PictureEntry& entry, const QImage& image, const QString& outDir, QString& error);
 
 }  // namespace kvrgfx

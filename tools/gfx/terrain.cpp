@@ -58,8 +58,8 @@ GrassMap MakeGrass(int w, int h, std::uint64_t seed) {
             }
         }
     }
-    const int specks = w * h / 160;
-    for (int i = 0; i < specks; ++i) {
+    const int flecks = w * h / 160;
+    for (int i = 0; i < flecks; ++i) {
         const int x = rng.Int(0, w - 2), y = rng.Int(0, h - 1);
         set(x, y, 0);
         if (rng.Chance(0.5)) set(x + 1, y, 1);
@@ -96,19 +96,22 @@ void Stone(PartCanvas& c, int x0, int y0, int x1, int y1, const Ramp& ramp) {
     }
 }
 
-// Speckles that make a stone look rough.
+// Flecks that make a stone look rough: a mid or light pixel turns one
+// shade darker or lighter.
 void Roughen(QImage& img, const PartCanvas& c, Rng& rng, int x0, int y0, int x1, int y1, int count) {
     for (int i = 0; i < count; ++i) {
         const int x = rng.Int(x0, x1), y = rng.Int(y0, y1);
+        const int step = rng.Chance(0.6) ? -1 : 1;
         if (!c.Covered(x, y)) continue;
         const QRgb here = img.pixel(x, y);
-        for (const Ramp* r : {&pal::kStoneWarm, &pal::kStoneCool, &pal::kStoneMoss}) {
-            for (std::size_t k = 2; k <= 3; ++k)
-                if ((*r)[k] == here) img.setPixel(x, y, (*r)[k - (rng.Chance(0.6) ? 1 : 0) + (rng.Chance(0.3) ? 1 : 0)]);
-            const Ramp lifted = Lifted(*r);
-            for (std::size_t k = 2; k <= 3; ++k)
-                if (lifted[k] == here && rng.Chance(0.5)) img.setPixel(x, y, lifted[k - 1]);
-        }
+        bool done = false;
+        for (const Ramp* r : {&pal::kStoneWarm, &pal::kStoneCool, &pal::kStoneMoss})
+            for (const Ramp& ramp : {*r, Lifted(*r)})
+                for (std::size_t k = 2; k <= 3 && !done; ++k)
+                    if (ramp[k] == here) {
+                        img.setPixel(x, y, ramp[static_cast<std::size_t>(static_cast<int>(k) + step)]);
+                        done = true;
+                    }
     }
 }
 

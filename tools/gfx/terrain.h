@@ -15,7 +15,7 @@ inline constexpr int kSquarePitch = 51;
 // Top-left pixel of square c (1..8) on the board, the same for rows.
 constexpr int SquareOrigin(int c) { return kSquarePitch * (c - 1) + 1; }
 
-// Plain grass with blades and specks.
+// Plain grass with blades and flecks.
 QImage GrassTile(int width, int height, std::uint64_t seed);
 // One square of the board: grass with a soft bevel.
 QImage BoardSquare(std::uint64_t seed);

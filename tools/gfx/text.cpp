@@ -22,7 +22,7 @@ struct Mask {
 };
 
 // The glyphs alone, cropped to their ink.
-Mask Glyphs(const QString& text, const QFont& font, int spacing, int& inkTop, int& inkBottom) {
+Mask Glyphs(const QString& text, const QFont& font, int spacing) {
     QFont f = font;
     if (spacing) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     const QFontMetrics fm(f);
@@ -54,8 +54,6 @@ Mask Glyphs(const QString& text, const QFont& font, int spacing, int& inkTop, in
     for (int y = 0; y < m.h; ++y)
         for (int x = 0; x < m.w; ++x)
             m.bits[static_cast<std::size_t>(y * m.w + x)] = qAlpha(img.pixel(x + x0, y + y0)) > 127;
-    inkTop = 0;
-    inkBottom = m.h - 1;
     return m;
 }
 
@@ -73,15 +71,13 @@ QFont PixelFont(const QString& family, int pixelSize, bool bold, bool italic) {
 }
 
 QSize StyledTextSize(const QString& text, const QFont& font, const TextStyle& style) {
-    int top = 0, bottom = 0;
-    const Mask m = Glyphs(text, font, style.letterSpacing, top, bottom);
+    const Mask m = Glyphs(text, font, style.letterSpacing);
     const int o = style.outline ? style.outlineWidth : 0;
     return {m.w + 2 * o + std::abs(style.shadow.x()), m.h + 2 * o + std::abs(style.shadow.y())};
 }
 
 void DrawStyledText(QImage& target, QPoint topLeft, const QString& text, const QFont& font, const TextStyle& style) {
-    int top = 0, bottom = 0;
-    const Mask m = Glyphs(text, font, style.letterSpacing, top, bottom);
+    const Mask m = Glyphs(text, font, style.letterSpacing);
     if (m.w == 0) return;
     const int o = style.outline ? style.outlineWidth : 0;
     const int ox = topLeft.x() + o + std::max(0, -style.shadow.x());
