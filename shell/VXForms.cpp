@@ -455,21 +455,12 @@ void TVXF_ProduktyVXForm::prodSeznClick() {
     AplPopis->setCurrentRow(0);
 }
 
-void TVXF_ProduktyVXForm::NaslObrBtnClick() {
-    CurrentPicture = StepPicture(CurrentPicture, PictureCount, +1);
-    PredchObrBtn->setEnabled(false);
-    NaslObrBtn->setEnabled(false);
-    {
-        WaitCursor wait;
-        LoadPicture();
-    }
-    const PictureButtons buttons = PictureButtonsAt(CurrentPicture, PictureCount);
-    NaslObrBtn->setEnabled(buttons.next);
-    PredchObrBtn->setEnabled(buttons.previous);
-}
+void TVXF_ProduktyVXForm::NaslObrBtnClick() { ShowPictureAfterStep(+1); }
 
-void TVXF_ProduktyVXForm::PredchObrBtnClick() {
-    CurrentPicture = StepPicture(CurrentPicture, PictureCount, -1);
+void TVXF_ProduktyVXForm::PredchObrBtnClick() { ShowPictureAfterStep(-1); }
+
+void TVXF_ProduktyVXForm::ShowPictureAfterStep(std::int32_t step) {
+    CurrentPicture = StepPicture(CurrentPicture, PictureCount, step);
     PredchObrBtn->setEnabled(false);
     NaslObrBtn->setEnabled(false);
     {

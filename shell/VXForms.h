@@ -181,6 +181,8 @@ protected:
 private:
     void AddDetail(const QString& line);
     void LoadPicture();
+    // Steps to the next (+1) or previous (-1) picture and shows it.
+    void ShowPictureAfterStep(std::int32_t step);
     void ApplySize(const CatalogueSize& size);
 };
 

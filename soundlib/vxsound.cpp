@@ -85,6 +85,23 @@ SoundBuffer* CheckedBuffer(std::string_view function, std::int32_t number, std::
     return lib.buffers[number].get();
 }
 
+// The common checks of the two creating operations: true when the number is
+// free; otherwise false with the message set and code holding the result
+// (-1 not initialised, taken for a number outside the table or in use).
+bool CheckedFreeNumber(std::string_view function, std::int32_t number, std::int32_t taken, std::int32_t* code) noexcept {
+    if (!lib.initialised) {
+        SetNotInitialised(function);
+        *code = -1;
+        return false;
+    }
+    if (!InTable(number) || lib.buffers[number]) {
+        SetBufferMessage(function, number, InTable(number) ? kAlreadyExists : kDoesNotExist);
+        *code = taken;
+        return false;
+    }
+    return true;
+}
+
 // No exception leaves an export; nothing below is expected to throw.
 template <class Body>
 std::int32_t Guarded(std::string_view function, Body&& body) noexcept {
@@ -247,18 +264,8 @@ const char* VxsDll_GetLastErrorMessage(void) noexcept { return vxs::ErrorText();
 std::int32_t VxsDll_CreateSoundBufferFromWaveFile(std::int32_t number, const char* fileName) noexcept {
     constexpr std::string_view kFunction = "VxsDll_CreateSoundBufferFromWaveFile";
     return Guarded(kFunction, [&]() -> std::int32_t {
-        if (!lib.initialised) {
-            SetNotInitialised(kFunction);
-            return -1;
-        }
-        if (!InTable(number)) {
-            SetBufferMessage(kFunction, number, kDoesNotExist);
-            return -3;
-        }
-        if (lib.buffers[number]) {
-            SetBufferMessage(kFunction, number, kAlreadyExists);
-            return -3;
-        }
+        std::int32_t code = 0;
+        if (!CheckedFreeNumber(kFunction, number, -3, &code)) return code;
         if (!LoadWaveFile(number, fileName)) {
             SetErrorText({"VxsDll_CreateSoundBufferFromWaveFile: Nepodařilo se načíst do paměti soubor: ", " ",
                           fileName ? std::string_view(fileName) : std::string_view()});
@@ -371,18 +378,8 @@ std::int32_t VxsDll_SetSoundBufferVolume(std::int32_t number, std::int32_t volum
 std::int32_t VxsDll_CreateSoundBuffer(std::int32_t number, const void* memPointer, std::int32_t memSize) noexcept {
     constexpr std::string_view kFunction = "VxsDll_CreateSoundBuffer";
     return Guarded(kFunction, [&]() -> std::int32_t {
-        if (!lib.initialised) {
-            SetNotInitialised(kFunction);
-            return -1;
-        }
-        if (!InTable(number)) {
-            SetBufferMessage(kFunction, number, kDoesNotExist);
-            return -2;
-        }
-        if (lib.buffers[number]) {
-            SetBufferMessage(kFunction, number, kAlreadyExists);
-            return -2;
-        }
+        std::int32_t code = 0;
+        if (!CheckedFreeNumber(kFunction, number, -2, &code)) return code;
         constexpr std::string_view kMemSize = "VxsDll_CreateSoundBuffer: Chybná hodnota parametru MemSize";
         if (memSize <= 0) {
             SetErrorText({kMemSize, ") "});

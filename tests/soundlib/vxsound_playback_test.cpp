@@ -171,8 +171,19 @@ int StepAt(const Recording& r, std::size_t begin) {
         if (std::abs(f - StepFrequency(s)) < 70.0) return s;
     return -1;
 }
-int FirstStep(const Recording& r, const Burst& b) { return StepAt(r, b.begin + r.Samples(0.01)); }
-int LastStep(const Recording& r, const Burst& b) { return StepAt(r, b.end - r.Samples(0.05)); }
+// The step heard first and last in a burst. A burst may begin or end close
+// to a step's edge, where the analysis window would hear two steps: the
+// window then moves inwards, 5 ms at a time, up to 50 ms.
+int FirstStep(const Recording& r, const Burst& b) {
+    for (double in = 0.01; in <= 0.06; in += 0.005)
+        if (int s = StepAt(r, b.begin + r.Samples(in)); s >= 0) return s;
+    return -1;
+}
+int LastStep(const Recording& r, const Burst& b) {
+    for (double in = 0.05; in <= 0.10; in += 0.005)
+        if (int s = StepAt(r, b.end - r.Samples(in)); s >= 0) return s;
+    return -1;
+}
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
