@@ -23,12 +23,7 @@ const char* const kRulesLines[8] = {
 };
 
 THelp::THelp(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Help"));
-    setWindowTitle(QStringLiteral("Pravidla hry Kvarelo"));
-    setFont(platform::ui::DialogFont());
-    setFixedSize(400, 206);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::ui::SetUpDialog(this, QStringLiteral("Help"), QStringLiteral("Pravidla hry Kvarelo"), QSize(400, 206));
 
     Label1 = new QLabel(QString::fromUtf8("Hra KVARELO je jednoduchá šachová hra pro dva hráče."), this);
     Label1->setGeometry(40, 8, 320, 32);

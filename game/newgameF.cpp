@@ -11,12 +11,7 @@
 namespace game {
 
 TNewGameForm::TNewGameForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("NewGameForm"));
-    setWindowTitle(QString::fromUtf8("Nová hra"));
-    setFont(platform::ui::DialogFont());
-    setFixedSize(241, 115);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::ui::SetUpDialog(this, QStringLiteral("NewGameForm"), QString::fromUtf8("Nová hra"), QSize(241, 115));
 
     Label1 = new QLabel(QString::fromUtf8("Jméno 1. hráče:"), this);
     Label1->move(16, 16);

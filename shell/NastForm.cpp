@@ -154,12 +154,7 @@ QString KeyBoxText(std::int32_t virtualKey) {
 
 TConfigForm::TConfigForm(vx::AppSettings& settings, SoundControl& sound, QWidget* parent)
     : QDialog(parent), settings_(settings), sound_(sound) {
-    setObjectName(QStringLiteral("ConfigForm"));
-    setWindowTitle(Utf8("Nastavení"));
-    setFont(platform::ui::DialogFont());
-    setFixedSize(273, 327);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::ui::SetUpDialog(this, QStringLiteral("ConfigForm"), Utf8("Nastavení"), QSize(273, 327));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -23,12 +23,7 @@ const char* const kAboutNote[5] = {
 };
 
 TAbout::TAbout(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("About"));
-    setWindowTitle(QStringLiteral("O programu Kvarelo 2.10"));
-    setFont(platform::ui::DialogFont());
-    setFixedSize(400, 140);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::ui::SetUpDialog(this, QStringLiteral("About"), QStringLiteral("O programu Kvarelo 2.10"), QSize(400, 140));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -154,12 +154,7 @@ ViewerText LoadViewerText(const std::string& path) {
 }
 
 TVXF_ViewTextForm::TVXF_ViewTextForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("VXF_ViewTextForm"));
-    setWindowTitle(QStringLiteral("VXF_ViewText"));
-    setFont(platform::ui::DialogFont());
-    setFixedSize(417, 391);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::ui::SetUpDialog(this, QStringLiteral("VXF_ViewTextForm"), QStringLiteral("VXF_ViewText"), QSize(417, 391));
 
     Memo1 = new QTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

@@ -1,10 +1,22 @@
 #include "platform/ui/window_util.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/ui/fonts.h"
+
 namespace platform::ui {
+
+void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& title, QSize client) {
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    dialog->setFont(DialogFont());
+    dialog->setFixedSize(client);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+}
 
 void CenterOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

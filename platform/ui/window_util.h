@@ -1,9 +1,16 @@
 #pragma once
 // Small helpers for the fixed layouts of the game's windows.
 
+#include <QSize>
+#include <QString>
+
+class QDialog;
 class QWidget;
 
 namespace platform::ui {
+
+// A fixed-size dialog with a caption and a close box, in the windows' font.
+void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& title, QSize client);
 
 // Moves a top-level window to the centre of the screen it is on.
 void CenterOnScreen(QWidget* window);
