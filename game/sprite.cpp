@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace game {
 
@@ -25,7 +26,9 @@ void Sprite::SetBoxHeight(int height) { resize(kWidth, height); }
 void Sprite::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QRgb key = surface_.pixel(0, surface_.height() - 1);
-    QImage shown = surface_.copy(0, 0, width(), height()).convertToFormat(QImage::Format_ARGB32);
+    // A box wider or taller than the surface shows nothing beyond it.
+    QImage shown = surface_.copy(0, 0, std::min(width(), surface_.width()), std::min(height(), surface_.height()))
+                       .convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < shown.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
         for (int x = 0; x < shown.width(); ++x)

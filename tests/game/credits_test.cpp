@@ -113,4 +113,15 @@ TEST_F(CreditsTest, ReopeningStartsTheChaseAfresh) {
     EXPECT_EQ(credits.CreditsState, 1);
 }
 
+TEST_F(CreditsTest, TheOgresWideBoxShowsNothingBeyondItsPicture) {
+    credits.show();
+    credits.CTimerTimer();
+    QImage shown(credits.Ogre->size(), QImage::Format_ARGB32);
+    shown.fill(Qt::transparent);
+    credits.Ogre->render(&shown);
+    EXPECT_EQ(shown.size(), QSize(99, 50));
+    EXPECT_EQ(qAlpha(shown.pixel(20, 25)), 255);  // the frame (opaque in this test)
+    EXPECT_EQ(qAlpha(shown.pixel(70, 25)), 0);    // beyond the 49-pixel surface
+}
+
 }  // namespace

@@ -51,8 +51,9 @@ bool NaturalLess(const QString& a, const QString& b) {
 
 }  // namespace
 
-QStringList FindPictures(const QString& dir) {
+QStringList FindPictures(const QString& folder) {
     QStringList found;
+    const QString dir = QDir(folder).absolutePath();  // relativeFilePath wants both sides alike
     const QDir root(dir);
     QDirIterator it(dir, {"*.bmp", "*.BMP", "*.png", "*.PNG", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG"}, QDir::Files,
                     QDirIterator::Subdirectories);
