@@ -203,7 +203,7 @@ TConfigForm::TConfigForm(vx::AppSettings& settings, SoundControl& sound, QWidget
     GroupBox2->setGeometry(16, 44, 217, 149);
     Image1 = new QLabel(GroupBox2);
     Image1->setGeometry(84, 56, 49, 50);
-    Image1->setPixmap(QPixmap(QString::fromLatin1(kKingResource)));
+    platform::ui::SetCrispPicture(Image1, QImage(QString::fromLatin1(kKingResource)));
     Image2 = new QLabel(GroupBox2);
     Image2->setGeometry(84, 56, 49, 50);
     for (QLabel* image : {Image1, Image2}) {

@@ -29,8 +29,8 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAttribute(Qt::WA_TranslucentBackground);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QPixmap logo(QString::fromLatin1(kLogoResource));
-    Image1->setPixmap(logo);
+    const QImage logo(QString::fromLatin1(kLogoResource));
+    platform::ui::SetCrispPicture(Image1, logo);
     // Sized to its picture; the layout's size when there is none.
     Image1->setGeometry(0, 0, logo.isNull() ? 190 : logo.width(), logo.isNull() ? 100 : logo.height());
 

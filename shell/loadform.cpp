@@ -78,7 +78,7 @@ namespace {
 QLabel* Picture(QWidget* parent, const QString& resource, QRect geometry) {
     auto* label = new QLabel(parent);
     label->setGeometry(geometry);
-    label->setPixmap(QPixmap(resource));
+    platform::ui::SetCrispPicture(label, QImage(resource));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,6 +19,18 @@ void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& titl
     dialog->setFixedSize(client);
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
+}
+
+void SetCrispPicture(QLabel* label, const QImage& picture) {
+    const qreal ratio = label->devicePixelRatioF();
+    if (picture.isNull() || ratio == 1.0) {
+        label->setPixmap(QPixmap::fromImage(picture));
+        return;
+    }
+    QPixmap pixmap = QPixmap::fromImage(picture.scaled((QSizeF(picture.size()) * ratio).toSize(),
+                                                       Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    label->setPixmap(pixmap);
 }
 
 void CenterOnScreen(QWidget* window) {

@@ -5,12 +5,18 @@
 #include <QString>
 
 class QDialog;
+class QImage;
+class QLabel;
 class QWidget;
 
 namespace platform::ui {
 
 // A fixed-size dialog with a caption and a close box, in the windows' font.
 void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& title, QSize client);
+
+// Shows a picture in a label pixel for pixel on any screen: enlarged for the
+// screen's pixel ratio by repeating pixels, never blended.
+void SetCrispPicture(QLabel* label, const QImage& picture);
 
 // Moves a top-level window to the centre of the screen it is on.
 void CenterOnScreen(QWidget* window);

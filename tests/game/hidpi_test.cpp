@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QSet>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "game/board.h"
 #include "game/main_window.h"
 #include "game/sprite.h"
+#include "platform/ui/window_util.h"
 
 namespace {
 
@@ -134,6 +136,17 @@ TEST_F(HiDpiSprite, AtOneAndAHalfTheSpriteShowsNoBlendedEdge) {
     int foreign = 0;
     for (QRgb c : Colours(shown)) foreign += own.contains(c) ? 0 : 1;
     EXPECT_EQ(foreign, 0);
+}
+
+TEST(HiDpi, AWindowsOwnPictureInALabelStaysCrisp) {
+    QLabel label;
+    const QImage picture = Checker(49, 50);
+    platform::ui::SetCrispPicture(&label, picture);
+    label.resize(49, 50);
+    label.show();
+    const QImage shown = label.grab().toImage();
+    ASSERT_EQ(shown.size(), picture.size() * 2);
+    EXPECT_EQ(BrokenBlocks(picture, shown), 0);
 }
 
 }  // namespace
