@@ -262,8 +262,7 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
     for (const Walk& w : kWalks)
         if (w.d == d) walk = &w;
     if (settings_.Animation && walk) {
-        Kral->SetBoxHeight(Sprite::kBoxHeight);
-        Kral->SetBoxHeight(walk->box);
+        Kral->SetBoxHeight(walk->box);  // 60 pixels while walking up
         int f = 1;
         for (int s = 0; s <= 50; s += 5) {
             DrawOnSprite(Kral, media::KingWalk(walk->prefix, f));
