@@ -170,16 +170,10 @@ void TCreditsForm::done(int) {
 }
 
 void TCreditsForm::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Space:
-            done(QDialog::Accepted);
-            return;
-        default:
-            event->ignore();
-    }
+    if (platform::ui::IsCloseKey(event->key()))
+        done(QDialog::Accepted);
+    else
+        event->ignore();
 }
 
 void TCreditsForm::closeEvent(QCloseEvent* event) {

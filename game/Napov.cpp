@@ -80,16 +80,10 @@ THelp::THelp(QWidget* parent) : QDialog(parent) {
 }
 
 void THelp::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Space:
-            accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
-    }
+    if (platform::ui::IsCloseKey(event->key()))
+        accept();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void THelp::showEvent(QShowEvent* event) {

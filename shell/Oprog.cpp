@@ -72,16 +72,10 @@ void TAbout::showEvent(QShowEvent* event) {
 }
 
 void TAbout::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Space:
-            accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
-    }
+    if (platform::ui::IsCloseKey(event->key()))
+        accept();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void Oprogramu1Click(TAbout& about) { about.exec(); }

@@ -33,6 +33,10 @@ void SetCrispPicture(QLabel* label, const QImage& picture) {
     label->setPixmap(pixmap);
 }
 
+bool IsCloseKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Space;
+}
+
 void CenterOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;

@@ -18,6 +18,9 @@ void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& titl
 // screen's pixel ratio by repeating pixels, never blended.
 void SetCrispPicture(QLabel* label, const QImage& picture);
 
+// Enter, Esc and Space: the keys that close the small information windows.
+bool IsCloseKey(int key);
+
 // Moves a top-level window to the centre of the screen it is on.
 void CenterOnScreen(QWidget* window);
 
