@@ -166,12 +166,8 @@ QImage TitlePicture() {
             const bool lit = y == banner.bottom() - 14 || x == banner.right() - 14;
             img.setPixel(x, y, rim ? pal::kInk : lit ? pal::kStoneWarm[3] : Dithered(pal::kSky.data(), 3, 0.8 + (y - banner.y()) / 70.0, x, y));
         }
-    TextStyle gold;
-    gold.fill = kTitleGold;
-    gold.outline = 0xFF1A0E02;
-    gold.outlineWidth = 2;
-    gold.shadow = {4, 4};
-    gold.shadowColour = 0xFF050308;
+    const TextStyle gold{.fill = kTitleGold, .outline = 0xFF1A0E02, .outlineWidth = 2,
+                           .shadow = {4, 4}, .shadowColour = 0xFF050308};
     const QFont big = PixelFont("Liberation Sans", 84, true);
     const QSize titleSize = StyledTextSize("Kvarelo", big, gold);
     DrawStyledText(img, {banner.center().x() - titleSize.width() / 2 - 18, banner.y() + 24}, "Kvarelo", big, gold);
@@ -184,12 +180,8 @@ QImage TitlePicture() {
     seal.Ellipse(44, 29, 40, 25);
     QImage sealImg = seal.Render(0);
     Blit(img, sealImg, banner.right() - 96, banner.bottom() - 46);
-    TextStyle silver;
-    silver.fill = kSilver;
-    silver.outline = kBadgeRed[0];
-    silver.outlineWidth = 1;
-    silver.shadow = {2, 2};
-    silver.shadowColour = kBadgeRed[0];
+    const TextStyle silver{.fill = kSilver, .outline = kBadgeRed[0], .outlineWidth = 1,
+                           .shadow = {2, 2}, .shadowColour = kBadgeRed[0]};
     const QFont ver = PixelFont("Liberation Sans", 34, true);
     const QSize verSize = StyledTextSize("2.10", ver, silver);
     DrawStyledText(img, {banner.right() - 96 + 45 - verSize.width() / 2, banner.bottom() - 46 + 30 - verSize.height() / 2},
@@ -334,13 +326,8 @@ QImage ZantoLogo() {
     QImage img(190, 100, QImage::Format_ARGB32);
     img.fill(0);
     constexpr Ramp kSteel = {0xFF0A1024, 0xFF1C3A8A, 0xFF2C62CE, 0xFF6E9EF0, 0xFFD6E6FF};
-    TextStyle steel;
-    steel.fill = kSteel;
-    steel.outline = 0xFF060A18;
-    steel.outlineWidth = 2;
-    steel.shadow = {3, 3};
-    steel.shadowColour = 0xFF3A3A48;
-    steel.letterSpacing = 2;
+    const TextStyle steel{.fill = kSteel, .outline = 0xFF060A18, .outlineWidth = 2,
+                           .shadow = {3, 3}, .shadowColour = 0xFF3A3A48, .letterSpacing = 2};
     const QFont big = PixelFont("Liberation Sans", 44, true, true);
     const QSize s = StyledTextSize("ZANTO", big, steel);
     DrawStyledText(img, {(190 - s.width()) / 2, 4}, "ZANTO", big, steel);
@@ -360,12 +347,8 @@ QImage ZantoLogo() {
     }
     swoosh.Polygon(arc);
     Blit(img, swoosh.Render(0), 0, 0);
-    TextStyle red;
-    red.fill = kBadgeRed;
-    red.outline = 0xFF1A0408;
-    red.outlineWidth = 1;
-    red.shadow = {1, 1};
-    red.shadowColour = 0xFF3A3A48;
+    const TextStyle red{.fill = kBadgeRed, .outline = 0xFF1A0408, .outlineWidth = 1,
+                           .shadow = {1, 1}, .shadowColour = 0xFF3A3A48};
     const QFont small = PixelFont("Liberation Sans", 21, true);
     const QSize rs = StyledTextSize("Software", small, red);
     DrawStyledText(img, {190 - rs.width() - 12, 73}, "Software", small, red);
