@@ -112,19 +112,8 @@ ConfigValues ValuesForShow(const vx::AppSettings& s, int soundMode) {
     return v;
 }
 
-ConfigValues ResetValues() {
-    ConfigValues v;
-    v.Animation = v.Music = v.Sound = true;
-    v.SoundMode = 2;
-    v.KeyControl = true;
-    v.Keys = kDefaultKeys;
-    v.Speech = true;
-    v.MusicVolume = 95;
-    v.SoundVolume = 100;
-    v.SpeechVolume = 100;
-    v.LoadData = v.AutoSaveConfig = true;
-    return v;
-}
+// The defaults of a first start, as the controls show them.
+ConfigValues ResetValues() { return ValuesForShow(vx::DefaultAppSettings(), 2); }
 
 void TakeOverControls(vx::AppSettings& s, const ConfigValues& v) {
     s.Animation = v.Animation;

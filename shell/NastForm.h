@@ -33,8 +33,6 @@ inline constexpr const char* kKingResource = ":/ui/KING.PNG";
 enum KeyDirection : int { kKeyUp, kKeyLeftUp, kKeyLeft, kKeyLeftDown, kKeyDown, kKeyRightDown, kKeyRight, kKeyRightUp };
 inline constexpr int kKeyCount = 8;
 using KeyBindings = std::array<std::int32_t, kKeyCount>;
-// The numeric keypad's 8, 7, 4, 1, 2, 3, 6, 9.
-inline constexpr KeyBindings kDefaultKeys{104, 103, 100, 97, 98, 99, 102, 105};
 
 KeyBindings KeysOf(const vx::AppSettings& settings);
 void SetKeys(vx::AppSettings& settings, const KeyBindings& keys);

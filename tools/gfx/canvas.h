@@ -130,5 +130,7 @@ void SealPinholes(QImage& image, int maxPixels);
 
 // Integer nearest-neighbour enlargement.
 QImage Enlarge(const QImage& image, int factor);
+// Draws the opaque pixels of picture (alpha 128 and up) onto target at (x, y).
+void Blit(QImage& target, const QImage& picture, int x, int y);
 
 }  // namespace kvrgfx

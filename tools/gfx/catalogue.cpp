@@ -39,16 +39,6 @@ void Bevel(QImage& img, const QRect& r, bool raised) {
     Fill(img, QRect(r.right(), r.top(), 1, r.height()), b);
 }
 
-void Blit(QImage& target, const QImage& picture, int x, int y) {
-    for (int j = 0; j < picture.height(); ++j)
-        for (int i = 0; i < picture.width(); ++i) {
-            const QRgb c = picture.pixel(i, j);
-            if (qAlpha(c) < 128) continue;
-            if (x + i < 0 || y + j < 0 || x + i >= target.width() || y + j >= target.height()) continue;
-            target.setPixel(x + i, y + j, c | 0xFF000000u);
-        }
-}
-
 // A window with a title bar; returns its client rectangle.
 QRect Window(QImage& img, const QRect& r, const QString& title, bool dark = false) {
     Fill(img, r, kFace);

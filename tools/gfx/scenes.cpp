@@ -20,16 +20,6 @@ namespace kvrgfx {
 
 namespace {
 
-void Blit(QImage& target, const QImage& picture, int x, int y) {
-    for (int j = 0; j < picture.height(); ++j)
-        for (int i = 0; i < picture.width(); ++i) {
-            const QRgb c = picture.pixel(i, j);
-            if (qAlpha(c) < 128) continue;
-            if (x + i < 0 || y + j < 0 || x + i >= target.width() || y + j >= target.height()) continue;
-            target.setPixel(x + i, y + j, c | 0xFF000000u);
-        }
-}
-
 void PutWall(QImage& board, int c, int r, int stage = 3) { Blit(board, WallFrame(stage), SquareOrigin(c), SquareOrigin(r)); }
 
 void PutSprite(QImage& board, const QImage& sprite, int c, int r) {
