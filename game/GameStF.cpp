@@ -18,14 +18,7 @@ QString U(const std::string& s) { return QString::fromStdString(s); }
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, bool boldBlue) {
     auto* label = new QLabel(text, parent);
     label->move(x, y);
-    if (boldBlue) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, Qt::blue);
-        label->setPalette(p);
-    }
+    if (boldBlue) platform::ui::StyleLabel(label, Qt::blue, platform::ui::kBold);
     label->adjustSize();
     return label;
 }

@@ -36,12 +36,7 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
 
     Label2 = new QLabel(QString::fromUtf8(kAboutNotice), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    QFont bold = font();
-    bold.setBold(true);
-    Label2->setFont(bold);
-    QPalette red = Label2->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label2->setPalette(red);
+    platform::ui::StyleLabel(Label2, Qt::red, platform::ui::kBold);
     Label2->move(24, 120);
     Label2->adjustSize();
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -31,6 +32,17 @@ void SetCrispPicture(QLabel* label, const QImage& picture) {
                                                        Qt::IgnoreAspectRatio, Qt::FastTransformation));
     pixmap.setDevicePixelRatio(ratio);
     label->setPixmap(pixmap);
+}
+
+void StyleLabel(QLabel* label, const QColor& colour, unsigned style) {
+    QFont font = label->font();
+    font.setBold((style & kBold) != 0);
+    font.setItalic((style & kItalic) != 0);
+    font.setUnderline((style & kUnderline) != 0);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 bool IsCloseKey(int key) {

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+class QColor;
 class QDialog;
 class QImage;
 class QLabel;
@@ -17,6 +18,10 @@ void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& titl
 // Shows a picture in a label pixel for pixel on any screen: enlarged for the
 // screen's pixel ratio by repeating pixels, never blended.
 void SetCrispPicture(QLabel* label, const QImage& picture);
+
+// A label's caption in a colour, bold, italic and/or underlined.
+enum LabelStyle : unsigned { kPlain = 0, kBold = 1, kItalic = 2, kUnderline = 4 };
+void StyleLabel(QLabel* label, const QColor& colour, unsigned style);
 
 // Enter, Esc and Space: the keys that close the small information windows.
 bool IsCloseKey(int key);
