@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "platform/ui/fonts.h"
@@ -29,27 +29,14 @@ THelp::THelp(QWidget* parent) : QDialog(parent) {
     Label1->setGeometry(40, 8, 320, 32);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
-    QFont f1 = font();
-    f1.setBold(true);
-    f1.setItalic(true);
-    f1.setUnderline(true);
-    Label1->setFont(f1);
-    QPalette p1 = Label1->palette();
-    p1.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(p1);
+    platform::ui::StyleLabel(Label1, Qt::blue, platform::ui::kBold | platform::ui::kItalic | platform::ui::kUnderline);
 
     Label2 = new QLabel(QStringLiteral("Pravidla hry:"), this);
     Label2->move(16, 40);
-    QFont f2 = font();
-    f2.setBold(true);
-    f2.setUnderline(true);
-    Label2->setFont(f2);
-    QPalette p2 = Label2->palette();
-    p2.setColor(QPalette::WindowText, Qt::red);
-    Label2->setPalette(p2);
+    platform::ui::StyleLabel(Label2, Qt::red, platform::ui::kBold | platform::ui::kUnderline);
     Label2->adjustSize();
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QTextEdit(this);
     Memo1->setGeometry(24, 64, 345, 110);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
@@ -64,7 +51,7 @@ THelp::THelp(QWidget* parent) : QDialog(parent) {
     Memo1->setPalette(pm);
     QStringList lines;
     for (const char* line : kRulesLines) lines << QString::fromUtf8(line);
-    Memo1->setPlainText(lines.join('\n'));
+    Memo1->setPlainText(lines.join('\n'));  // plain lines, each centred below
     QTextCursor cursor(Memo1->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat centred;

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QToolButton;
 
 namespace game {
@@ -17,7 +17,7 @@ public:
 
     QLabel* Label1;
     QLabel* Label2;
-    QPlainTextEdit* Memo1;
+    QTextEdit* Memo1;
     QToolButton* SpeedButton1;
 
 protected:

@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "common/app_settings.h"
 #include "game/GameStF.h"
+#include "game/Napov.h"
 #include "game/match.h"
 #include "game/newgameF.h"
 
@@ -121,6 +123,36 @@ TEST_F(StatusFormTest, TheFinalDialogIgnoresEscAndOkEndsTheMatch) {
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(match.RoundNumber, 0);
     EXPECT_FALSE(match.InProgress());
+}
+
+// The leftmost pixel of the first and the last of a picture's rows of text
+// (rows with any pixel unlike the top-left background).
+std::pair<int, int> FirstAndLastLineLeft(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    std::vector<int> lefts;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int left = -1;
+        for (int x = 0; x < image.width() && left < 0; ++x)
+            if (image.pixel(x, y) != background) left = x;
+        if (left >= 0 && !inLine) lefts.push_back(left);
+        if (left >= 0 && inLine) lefts.back() = std::min(lefts.back(), left);
+        inLine = left >= 0;
+    }
+    if (lefts.empty()) return {-1, -1};
+    return {lefts.front(), lefts.back()};
+}
+
+TEST(HelpForm, ShowsItsEightLinesCentred) {
+    game::THelp help;
+    EXPECT_EQ(help.windowTitle(), "Pravidla hry Kvarelo");
+    EXPECT_EQ(help.size(), QSize(400, 206));
+    help.show();
+    const QImage memo = help.Memo1->grab().toImage();
+    auto [first, last] = FirstAndLastLineLeft(memo);
+    ASSERT_GE(first, 0);
+    // The last line ("a to libovolným směrem.") is much shorter than the first.
+    EXPECT_GT(last, first + 30);
 }
 
 }  // namespace
