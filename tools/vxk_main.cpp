@@ -126,6 +126,7 @@ std::string Hex(std::int32_t value) {
 
 bool WriteAll(std::FILE* out, const vxk::MemoryStream& stream) {
     const auto bytes = stream.Bytes();
+    if (bytes.empty()) return true;  // an empty stream has no data pointer
     return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 

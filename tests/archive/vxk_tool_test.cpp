@@ -218,6 +218,24 @@ TEST_F(VxkToolTest, CatSearchesTheArchivesInTheOrderGiven) {
                          "\" není přístupný\nvxk_Deinit: Inicializace ještě nebyla provedena\n");
 }
 
+// An empty member has no data to hand to the output (run under the
+// sanitizers, a null pointer given to fwrite is caught here).
+TEST_F(VxkToolTest, CatOfAnEmptyMemberWritesNothing) {
+    dir.Write("in/empty.txt", "");
+    for (const bool stored : {false, true}) {
+        std::vector<std::string> pack = {"pack", P("in"), P("e.vxk")};
+        if (stored) pack.insert(pack.begin() + 1, "--stored");
+        ASSERT_EQ(Vxk(pack).status, 0);
+        for (const char* mode : {"0", "1"}) {
+            SCOPED_TRACE(std::string(stored ? "stored" : "deflated") + ", mode " + mode);
+            const ToolRun r = Vxk({"cat", "--mode", mode, P("e.vxk"), "EMPTY.TXT"});
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
 TEST_F(VxkToolTest, ModuleReportsAreItsOnlyLinesOnStandardError) {
     archtest::Archive a = Build({{"M", "member", 1}});
     a.entries[0].Crc ^= 1;
