@@ -8,8 +8,8 @@
 //
 // Where OpenAL offers mapped buffers, a buffer's memory is OpenAL's own
 // storage and a sound is held once; otherwise the buffer keeps a copy that
-// Unlock hands over. Nothing here throws. All calls are expected from one thread; OpenAL mixes in
-// the background by itself.
+// Unlock hands over. Nothing here throws. All calls are expected from one
+// thread; OpenAL mixes in the background by itself.
 
 #include <cstdint>
 #include <memory>
