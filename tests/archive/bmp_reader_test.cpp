@@ -135,7 +135,7 @@ TEST(VxkBmpReader, SixteenBitChannelsScaleToTheNearestByte) {
     EXPECT_EQ(image.pixel(0, 0), qRgb(132, 132, 132));  // 16 * 255 / 31 = 131.6
 }
 
-TEST(VxkBmpReader, LargestPictureDecodes) {
+TEST(VxkBmpReader, SquareOf4096Decodes) {
     Bmp b = EncodeBmp(Primaries(1, 1), 8);
     b.width = 4096;
     b.height = -4096;
