@@ -1,12 +1,14 @@
 # Where the installed files go, relative to the prefix, and which package
 # takes what. Everything installed without a component lands in the game's
 # package; the sound library names its own components.
-include(GNUInstallDirs)
 
-# The game follows the games layout: its launcher in games/, the program
-# that only runs from its data folder in lib/games/kvarelo, the archives in
-# share/games/kvarelo. A prefix such as ~/.local gets the same tree.
-set(KVR_INSTALL_GAMESDIR games CACHE STRING "Folder of the launcher, relative to the prefix")
+# The game follows the games layout: its launcher and tools in games/, the
+# program that only runs from its data folder in lib/games/kvarelo, the
+# archives in share/games/kvarelo. A prefix such as ~/.local gets the same tree.
+# Other programs installed to the bin folder land in games/ too.
+set(CMAKE_INSTALL_BINDIR games CACHE PATH "User executables (games)")
+include(GNUInstallDirs)
+set(KVR_INSTALL_GAMESDIR games CACHE STRING "Folder of the launcher and the tools, relative to the prefix")
 set(KVR_INSTALL_GAMELIBDIR lib/games/kvarelo CACHE STRING "Folder of the game program, relative to the prefix")
 set(KVR_INSTALL_GAMEDATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/kvarelo CACHE STRING
     "Folder of the game's archives, relative to the prefix")

@@ -33,20 +33,23 @@ endfunction()
 kvr_gzip(${KVR_PACKAGING_DIR}/man/kvarelo.6 kvarelo.6)
 kvr_gzip(${KVR_PACKAGING_DIR}/man/vxk.1 vxk.1)
 kvr_gzip(${KVR_PACKAGING_DIR}/debian/changelog changelog.Debian)
-add_custom_target(kvr_packaging_files ALL DEPENDS ${kvr_gz_outputs})
 install(FILES ${KVR_GZ_DIR}/kvarelo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${KVR_GZ_DIR}/vxk.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Each package's own copyright and changelog.
+# Each package's own copyright and changelogs.
+kvr_gzip(${PROJECT_SOURCE_DIR}/NEWS.md changelog)
 foreach(package kvarelo ${KVR_LIB_PACKAGE} libvxsound-dev)
-    install(FILES ${KVR_PACKAGING_DIR}/debian/copyright ${KVR_GZ_DIR}/changelog.Debian.gz
+    install(FILES ${KVR_PACKAGING_DIR}/debian/copyright ${KVR_GZ_DIR}/changelog.Debian.gz ${KVR_GZ_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${package})
 endforeach()
+add_custom_target(kvr_packaging_files ALL DEPENDS ${kvr_gz_outputs})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvarelo)
 set(CPACK_PACKAGE_VENDOR "ZANTO Software")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision: keep it equal to packaging/debian/changelog's.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_HOMEPAGE_URL https://example.org/kvarelo/)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -58,6 +61,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE kvarelo)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kvarelo maintainers <kvarelo@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The game's own library comes from its sibling package (a component
+# dependency below), so dpkg-shlibdeps only needs to find it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 string(TOUPPER ${KVR_LIB_PACKAGE} lib)
 
 # The game.
@@ -79,9 +85,10 @@ set(CPACK_DEBIAN_KVARELO_PACKAGE_RECOMMENDS "qt6-wayland")
 # The sound library, and what a program needs to build against it.
 set(CPACK_DEBIAN_${lib}_PACKAGE_NAME ${KVR_LIB_PACKAGE})
 set(CPACK_DEBIAN_${lib}_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_${lib}_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_${lib}_PACKAGE_CONTROL_EXTRA ${KVR_PACKAGING_DIR}/debian/triggers)
+set(CPACK_POST_BUILD_SCRIPTS ${KVR_PACKAGING_DIR}/debian/drop-ldconfig-calls.cmake)
 set(CPACK_COMPONENT_${lib}_DESCRIPTION
     "numbered sound buffers over the default audio output
 VXSound is the sound library of the board game Kvarelo: a small C library
