@@ -23,8 +23,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$src" -B "$build" $generator -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
         -DBUILD_TESTING=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 fi
-cmake --build "$build" --parallel "${KVR_PACKAGE_JOBS:-$(nproc)}"
 rm -rf "$out"
+cmake --build "$build" --parallel "${KVR_PACKAGE_JOBS:-$(nproc)}"
 cpack --config "$build/CPackConfig.cmake" -B "$out" >"$build/cpack.log" 2>&1 || {
     cat "$build/cpack.log" >&2
     exit 1

@@ -10,6 +10,9 @@ root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 cd "$root"
 
 holder="2026 ZANTO Software"
+# Spelt in two parts so that this script does not read as licensed by them.
+tag_copyright="SPDX-File""CopyrightText"
+tag_license="SPDX-License""-Identifier"
 code_license=GPL-3.0-or-later
 metadata_license=CC0-1.0
 
@@ -59,8 +62,8 @@ style_of() {
 
 header_lines() {
     local license=$1
-    printf 'SPDX-FileCopyrightText: %s\n' "$holder"
-    printf 'SPDX-License-Identifier: %s\n' "$license"
+    printf '%s: %s\n' "$tag_copyright" "$holder"
+    printf '%s: %s\n' "$tag_license" "$license"
 }
 
 # Writes the header for style into stdout.
@@ -93,7 +96,7 @@ while IFS= read -r -d '' f; do
     esac
     is_covered "$f" && continue
     [ -f "$f.license" ] && continue
-    head -n 30 "$f" | grep -aq 'SPDX-License-Identifier:' && continue
+    head -n 30 "$f" | grep -aq "$tag_license:" && continue
 
     license=$code_license
     case $f in
