@@ -87,7 +87,17 @@ set(CPACK_DEBIAN_${lib}_PACKAGE_NAME ${KVR_LIB_PACKAGE})
 set(CPACK_DEBIAN_${lib}_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-set(CPACK_DEBIAN_${lib}_PACKAGE_CONTROL_EXTRA ${KVR_PACKAGING_DIR}/debian/triggers)
+# Its symbols file, from the list of exports: each one there since 2.10.
+file(STRINGS ${PROJECT_SOURCE_DIR}/soundlib/vxsound.map kvr_exports REGEX "^ *VxsDll_[A-Za-z]+;")
+set(kvr_symbols "libVXSound.so.${VXS_SOVERSION} ${KVR_LIB_PACKAGE} #MINVER#\n* Build-Depends-Package: libvxsound-dev\n")
+foreach(line IN LISTS kvr_exports)
+    string(REGEX REPLACE "^ *([A-Za-z_]+);.*" "\\1" name "${line}")
+    string(APPEND kvr_symbols " ${name}@Base 2.10\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/debian/symbols CONTENT "${kvr_symbols}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/soundlib/vxsound.map)
+set(CPACK_DEBIAN_${lib}_PACKAGE_CONTROL_EXTRA
+    ${KVR_PACKAGING_DIR}/debian/triggers ${CMAKE_BINARY_DIR}/packaging/debian/symbols)
 set(CPACK_POST_BUILD_SCRIPTS ${KVR_PACKAGING_DIR}/debian/drop-ldconfig-calls.cmake)
 set(CPACK_COMPONENT_${lib}_DESCRIPTION
     "numbered sound buffers over the default audio output

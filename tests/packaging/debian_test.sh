@@ -49,6 +49,14 @@ lintian)
     grep -v '^running with root privileges' "$build/lintian.txt"
     [ "$status" = 0 ] || fail "lintian reports errors (exit $status)"
     grep -q '^E: ' "$build/lintian.txt" && fail "lintian reports errors"
+    # The symbols file names exactly what the library exports.
+    tmp=$(mktemp -d) || exit 1
+    trap 'rm -rf "$tmp"' EXIT
+    dpkg-deb -R "$debs"/libvxsound2_*.deb "$tmp/lib" || exit 1
+    sed -n 's/^ \([A-Za-z_]*\)@Base .*/\1/p' "$tmp/lib/DEBIAN/symbols" | sort >"$tmp/declared"
+    objdump -T "$tmp/lib/usr/lib/"*/libVXSound.so.2.* | awk '$2 == "g" && $4 == ".text" { print $NF }' | sort >"$tmp/exported"
+    [ "$(wc -l <"$tmp/exported")" -gt 0 ] && cmp -s "$tmp/declared" "$tmp/exported" ||
+        fail "the symbols file and the library's exports differ: $(diff "$tmp/declared" "$tmp/exported")"
     exit 0
     ;;
 install) ;;
