@@ -151,8 +151,10 @@ if [ "${KVARELO_TEST_SYSTEM_INSTALL:-0}" = 1 ]; then
         [ -e "$f" ] || [ -L "$f" ] && fail "$f is left after the purge"
     done <"$tmp/files"
     for p in $packages; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'installed' &&
-            [ "$(dpkg-query -W -f='${Status}' "$p")" != "unknown ok not-installed" ] && fail "$p is still known to dpkg"
+        case $(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null) in
+        "" | "un "* | "pn "*) ;;
+        *) fail "$p is still known to dpkg" ;;
+        esac
     done
     echo "installed on the system, started and purged"
     exit 0
