@@ -15,7 +15,8 @@
 set -u
 step=$1 source=$2 build=$3
 debs=$build/debs
-version=2.10-1
+# The packages carry the version of the Debian changelog's latest entry.
+version=$(sed -n '1s/^kvarelo (\([^)]*\)).*/\1/p' "$source/packaging/debian/changelog")
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -49,6 +50,9 @@ lintian)
     grep -v '^running with root privileges' "$build/lintian.txt"
     [ "$status" = 0 ] || fail "lintian reports errors (exit $status)"
     grep -q '^E: ' "$build/lintian.txt" && fail "lintian reports errors"
+    for p in kvarelo libvxsound2 libvxsound-dev; do
+        [ -f "$debs/${p}_${version}_"*.deb ] || fail "no $p of version $version, the changelog's: $(ls "$debs")"
+    done
     # The symbols file names exactly what the library exports.
     tmp=$(mktemp -d) || exit 1
     trap 'rm -rf "$tmp"' EXIT
