@@ -47,7 +47,7 @@ is_covered() {
 style_of() {
     local f=$1 name=${1##*/}
     case $name in
-    *.cpp | *.cc | *.cxx | *.c | *.h | *.hpp | *.hh | *.inc) echo line-// ;;
+    *.cpp | *.cc | *.cxx | *.c | *.h | *.hpp | *.hh | *.inc | *.cpp.in | *.c.in | *.h.in | *.hpp.in) echo line-// ;;
     CMakeLists.txt | *.cmake | *.cmake.in | *.sh | *.bash | *.py | *.pc.in | *.desktop | *.toml | *.yml | \
         *.yaml | *.cfg | *.conf | *.ini | .gitignore | .gitattributes | .clang-format | .clang-tidy | \
         packages.txt | *.supp | *.dict | Dockerfile) echo line-# ;;
