@@ -1,6 +1,6 @@
 #!/bin/sh
 # The game's windows carry its icon (_NET_WM_ICON) on a real X server: the
-# main window, and a message box, in each size up to 128 x 128 (Qt leaves
+# main window and a dialog, in each size up to 128 x 128 (Qt leaves
 # larger ones out). Skipped without Xvfb, xprop or xdotool.
 #   window_icon_test.sh KVR2 DATA_DIR
 set -u
@@ -59,7 +59,7 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --name
 expect_icon "$window" "the main window"
 kill "$game_pid"
 
-# A message box: started where no archives are, the game reports it.
+# A dialog: started where no archives are, the game reports that in a box.
 game_pid=$(start "$tmp/empty")
 pids="$pids $game_pid"
 box=
@@ -70,6 +70,6 @@ for _ in $(seq 100); do
     [ -n "$box" ] && break
     sleep 0.2
 done
-[ -n "$box" ] || fail "no message box appeared: $(cat "$tmp/game.log")"
-expect_icon "$box" "the message box \"$(xdotool getwindowname "$box")\""
-echo "the main window and a message box carry the game's icon"
+[ -n "$box" ] || fail "no dialog appeared: $(cat "$tmp/game.log")"
+expect_icon "$box" "the dialog \"$(xdotool getwindowname "$box")\""
+echo "the main window and a dialog carry the game's icon"
