@@ -14,7 +14,6 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kvarelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kvarelo"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.Kvarelo"));
     // KVARELO_EXIT_AFTER_START=1: close the game as soon as its start-up has
     // finished; the exit code is 0 only when the start-up succeeded. Reports

@@ -189,7 +189,10 @@ void TForm1::showEvent(QShowEvent* event) {
     shown_ = true;
     platform::ui::CenterOnScreen(this);
     setFocus();
-    // The loading window opens once the main window is on the screen.
+    if (!commands_.firstShow) return;
+    // The loading window opens once the main window is on the screen; the
+    // main window takes no input until the loading window has closed.
+    setEnabled(false);
     QTimer::singleShot(0, this, [this] { Run(commands_.firstShow); });
 }
 
