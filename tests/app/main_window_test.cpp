@@ -97,6 +97,25 @@ protected:
     std::optional<ModalScript> script;  // made once the start-up is over
 };
 
+TEST(MainWindowStart, TakesNoInputUntilTheLoadingWindowHasClosed) {
+    testsupport::ScopedXdgHome home;
+    testsupport::TempDir data;
+    apptest::CopyGameArchives(data.path());
+    testsupport::ScopedCurrentDir cwd(data.path());
+    apptest::ScopedGameModules modules;
+    vx::AppSettings settings;
+    app::WindowSet windows(settings);
+    game::TForm1& form = windows.main();
+    int enabledDuringSteps = 0;
+    QObject::connect(&windows.loading(), &shell::TLoadingForm::stepShown, [&] { enabledDuringSteps += form.isEnabled(); });
+    form.show();
+    EXPECT_FALSE(form.isEnabled());  // before a single event has been handled
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.loading().result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ(enabledDuringSteps, 0);
+    EXPECT_TRUE(form.isEnabled());
+    form.hide();
+}
+
 TEST_F(MainWindowTest, LaidOutAsTheGameWants) {
     EXPECT_EQ(form().windowTitle(), "Kvarelo 2.10");
     EXPECT_EQ(form().centralWidget()->size(), QSize(414, 444));
