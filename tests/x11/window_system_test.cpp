@@ -2,6 +2,7 @@
 // the dialogs come up, and what the window manager lets the user do.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
@@ -21,6 +22,10 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/temp_dirs.h"
 #include "tests/x11/x11_session.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+QT_END_NAMESPACE
 
 namespace {
 
@@ -115,6 +120,30 @@ TEST_F(WindowSystemTest, FixedDialogsComeUpCentredEveryTimeAndCannotBeResized) {
             });
         }
     }
+}
+
+TEST_F(WindowSystemTest, ADialogRestoredByTheWindowManagerKeepsItsEdits) {
+    testsupport::ScopedXdgHome home;
+    testsupport::ReportRecorder reports;
+    vx::AppSettings settings = vx::DefaultAppSettings();
+    shell::SoundBuffers sounds;
+    shell::TConfigForm form(settings, sounds);
+    const QPoint placed = [&] {
+        QPoint p;
+        ExecFramed(form, [&] { p = form.geometry().topLeft(); });
+        return p;
+    }();
+    ExecFramed(form, [&] {
+        form.AnimaceCHB->setChecked(false);
+        const QString id = QString::number(form.winId(), 16).prepend("0x");
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), id});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.isMinimized(); }, 5000));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isMinimized() && form.isVisible(); }, 5000));
+        QTest::qWait(100);
+        EXPECT_FALSE(form.AnimaceCHB->isChecked());
+        EXPECT_EQ(form.geometry().topLeft(), placed);
+    });
 }
 
 }  // namespace
