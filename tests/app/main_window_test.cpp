@@ -97,7 +97,7 @@ protected:
     std::optional<ModalScript> script;  // made once the start-up is over
 };
 
-TEST(MainWindowStart, TakesNoInputUntilTheLoadingWindowHasClosed) {
+TEST(MainWindowStart, TheLoadingWindowIsModalOverItBeforeAnyEvent) {
     testsupport::ScopedXdgHome home;
     testsupport::TempDir data;
     apptest::CopyGameArchives(data.path());
@@ -106,13 +106,19 @@ TEST(MainWindowStart, TakesNoInputUntilTheLoadingWindowHasClosed) {
     vx::AppSettings settings;
     app::WindowSet windows(settings);
     game::TForm1& form = windows.main();
-    int enabledDuringSteps = 0;
-    QObject::connect(&windows.loading(), &shell::TLoadingForm::stepShown, [&] { enabledDuringSteps += form.isEnabled(); });
+    shell::TLoadingForm& loading = windows.loading();
+    int modalDuringSteps = 0;
+    QObject::connect(&loading, &shell::TLoadingForm::stepShown, [&] {
+        modalDuringSteps += QApplication::activeModalWidget() == &loading && loading.isEnabled();
+    });
     form.show();
-    EXPECT_FALSE(form.isEnabled());  // before a single event has been handled
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.loading().result() == QDialog::Accepted; }, 20000));
-    EXPECT_EQ(enabledDuringSteps, 0);
-    EXPECT_TRUE(form.isEnabled());
+    // Not a single event has been handled yet.
+    EXPECT_EQ(QApplication::activeModalWidget(), &loading);
+    EXPECT_EQ(loading.parentWidget(), &form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loading.result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ(modalDuringSteps, 7);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(form.isVisible());
     form.hide();
 }
 

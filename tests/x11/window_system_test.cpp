@@ -77,8 +77,10 @@ TEST_F(WindowSystemTest, EachWindowOfTheGameGetsItsOwnCaptionAlone) {
 
 TEST_F(WindowSystemTest, TheErrorBoxIsCaptionedErrorAlone) {
     GameProgram game(false);  // no archives: the start-up fails with a message
-    EXPECT_TRUE(x11test::WaitForTitle(QStringLiteral("Error"))) << x11test::Titles().join(" | ").toStdString();
+    ASSERT_TRUE(x11test::WaitForTitle(QStringLiteral("Error"))) << x11test::Titles().join(" | ").toStdString();
+    // The box takes its key, and the failed start-up ends the program.
     x11test::Key("Return");
+    EXPECT_TRUE(game.process().waitForFinished(10000));
 }
 
 // Opens a dialog modally, runs look on it once the window manager has framed
