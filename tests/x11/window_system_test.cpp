@@ -83,12 +83,20 @@ TEST_F(WindowSystemTest, TheErrorBoxIsCaptionedErrorAlone) {
     EXPECT_TRUE(game.process().waitForFinished(10000));
 }
 
+QString WindowId(const QWidget& window) { return QString::number(window.winId(), 16).prepend("0x"); }
+
 // Opens a dialog modally, runs look on it once the window manager has framed
 // it, and closes it.
 void ExecFramed(QDialog& dialog, const std::function<void()>& look) {
     QTimer::singleShot(0, &dialog, [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }, 5000));
-        QTest::qWait(100);
+        const QString id = WindowId(dialog);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return x11test::ClientWindows().contains(id) &&
+                       !x11test::Property(id, "_NET_FRAME_EXTENTS").isEmpty();
+            },
+            5000));
+        QTest::qWait(150);
         look();
         dialog.done(0);
     });
@@ -114,7 +122,7 @@ TEST_F(WindowSystemTest, FixedDialogsComeUpCentredEveryTimeAndCannotBeResized) {
             ExecFramed(*dialog, [&] {
                 EXPECT_EQ(dialog->geometry().topLeft(), centred) << name.toStdString() << " showing " << showing;
                 const QString actions =
-                    x11test::Property(QString::number(dialog->winId(), 16).prepend("0x"), "_NET_WM_ALLOWED_ACTIONS");
+                    x11test::Property(WindowId(*dialog), "_NET_WM_ALLOWED_ACTIONS");
                 EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
                 for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                                             "_NET_WM_ACTION_MAXIMIZE_VERT"})
@@ -137,7 +145,7 @@ TEST_F(WindowSystemTest, ADialogRestoredByTheWindowManagerKeepsItsEdits) {
     }();
     ExecFramed(form, [&] {
         form.AnimaceCHB->setChecked(false);
-        const QString id = QString::number(form.winId(), 16).prepend("0x");
+        const QString id = WindowId(form);
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), id});
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.isMinimized(); }, 5000));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
