@@ -15,7 +15,6 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kvarelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kvarelo"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.Kvarelo"));
     QApplication::setWindowIcon(app::GameIcon());
     // KVARELO_EXIT_AFTER_START=1: close the game as soon as its start-up has

@@ -72,6 +72,10 @@ TGameStatusForm::TGameStatusForm(GameStatusLogic& logic, const PlayerNames& name
 }
 
 void TGameStatusForm::showEvent(QShowEvent* event) {
+    if (event->spontaneous()) {  // restored from the taskbar
+        QDialog::showEvent(event);
+        return;
+    }
     logic_.FormShow(names_.Player1(), names_.Player2());
     Refresh();
     QDialog::showEvent(event);

@@ -189,8 +189,14 @@ void TForm1::showEvent(QShowEvent* event) {
     shown_ = true;
     platform::ui::CenterOnScreen(this);
     setFocus();
-    // The loading window opens once the main window is on the screen.
-    QTimer::singleShot(0, this, [this] { Run(commands_.firstShow); });
+}
+
+void TForm1::setVisible(bool visible) {
+    const bool first = visible && !shown_;
+    QMainWindow::setVisible(visible);
+    // The loading window opens over the main window as soon as that is on
+    // the screen, before a single event can reach the main window.
+    if (first && shown_) Run(commands_.firstShow);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -177,6 +178,7 @@ void TVXF_ViewTextForm::BitBtn1Click() { accept(); }
 
 void TVXF_ViewTextForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     platform::ui::CenterOnScreen(this);
     BitBtn1->setFocus();
 }
@@ -352,6 +354,7 @@ void TVXF_ProduktyVXForm::ApplySize(const CatalogueSize& size) {
 
 void TVXF_ProduktyVXForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored from the taskbar
     platform::ui::CenterOnScreen(this);
     FormShow();
 }

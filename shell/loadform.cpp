@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "archive/vxk_loaders.h"
@@ -127,9 +128,13 @@ TLoadingForm::TLoadingForm(vx::AppSettings& settings, SoundBuffers& sounds, Star
 
 void TLoadingForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored: the sequence runs once
     platform::ui::CenterOnScreen(this);
     LoadTimer->start();
 }
+
+// Only the sequence ends the window: neither Esc nor the close box does.
+void TLoadingForm::reject() {}
 
 void TLoadingForm::LoadTimerTimer() {
     LoadTimer->stop();

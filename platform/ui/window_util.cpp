@@ -52,11 +52,13 @@ bool IsCloseKey(int key) {
 void CenterOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect area = screen->availableGeometry();
-    QSize frame = window->frameGeometry().size();
-    if (!frame.isValid() || frame.isEmpty()) frame = window->size();
-    window->move(area.x() + (area.width() - frame.width()) / 2,
-                 area.y() + (area.height() - frame.height()) / 2);
+    // The client area, whose size is known before the window manager has
+    // framed the window: the same place at every showing.
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->size();
+    window->setGeometry(QRect(QPoint(area.x() + (area.width() - size.width()) / 2,
+                                     area.y() + (area.height() - size.height()) / 2),
+                              size));
 }
 
 }  // namespace platform::ui

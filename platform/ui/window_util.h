@@ -26,7 +26,7 @@ void StyleLabel(QLabel* label, const QColor& colour, unsigned style);
 // Enter, Esc and Space: the keys that close the small information windows.
 bool IsCloseKey(int key);
 
-// Moves a top-level window to the centre of the screen it is on.
+// Moves a top-level window's client area to the centre of the screen it is on.
 void CenterOnScreen(QWidget* window);
 
 }  // namespace platform::ui

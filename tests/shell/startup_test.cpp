@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "sound/vxsound_layer.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/temp_dirs.h"
+#include "tests/support/window_state.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +94,28 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndEndsReadyToPlay) {
     EXPECT_EQ(host.title.size(), QSize(410, 410));
     EXPECT_EQ(host.credits.size(), QSize(410, 410));
     EXPECT_FALSE(host.closed);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(StartupTest, OnlyTheProgramsShowStartsTheTimer) {
+    form->show();
+    EXPECT_TRUE(form->LoadTimer->isActive());
+    form->LoadTimer->stop();  // as its tick does
+    testsupport::MinimiseAndRestore(&*form);
+    EXPECT_FALSE(form->LoadTimer->isActive());
+    form->hide();
+}
+
+TEST_F(StartupTest, NeitherEscNorTheCloseCommandEndsTheLoadingWindow) {
+    form->setModal(true);
+    form->show();
+    form->LoadTimer->stop();
+    QTest::keyClick(&*form, Qt::Key_Escape);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->result(), 0);
+    EXPECT_TRUE(Run());
+    EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
