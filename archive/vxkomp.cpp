@@ -161,6 +161,11 @@ struct VxkArchive {
     // Open addressing with linear probing over the folded names; its size is
     // a power of two and at least twice the number of entries.
     std::vector<IndexSlot> NameIndex;
+    // Memory mode: the entries whose extraction passed the length and
+    // checksum tests. The data copy and the table never change while the
+    // slot is open, so such a member inflates to the same bytes again and
+    // its checksum need not be summed a second time.
+    std::vector<bool> Verified;
 };
 
 struct ModuleState {
@@ -190,6 +195,7 @@ void ReleaseSlot(VxkArchive& slot) {
     slot.File.Close();
     slot.DataSize = 0;
     std::vector<IndexSlot>().swap(slot.NameIndex);
+    std::vector<bool>().swap(slot.Verified);
 }
 
 // --- Opening -------------------------------------------------------------
@@ -417,6 +423,7 @@ bool OpenInto(VxkArchive& slot, const std::string& fileName, std::int32_t mode) 
         }
     }
     BuildNameIndex(slot);
+    if (mode == kVxkMemoryMode) slot.Verified.assign(static_cast<std::size_t>(slot.Filescount), false);
     return true;
 }
 
@@ -671,7 +678,7 @@ Inflated InflateMember(vxk::MemoryStream& dest, std::span<const std::uint8_t> so
     return ZlibInflate(dest, source, limit, true);
 }
 
-std::int32_t ExtractFromArchive(const VxkArchive& slot, const vxk_File& file) {
+std::int32_t ExtractFromArchive(VxkArchive& slot, const vxk_File& file) {
     ModuleState& m = M();
     const bool fileMode = slot.OpenMode == kVxkFileMode;
     const std::string readFailure = "VXK_GetFileStream: Nepodařilo se přečíst data z archívu: " +
@@ -766,10 +773,14 @@ std::int32_t ExtractFromArchive(const VxkArchive& slot, const vxk_File& file) {
         Report(corrupt);
         return -1;
     }
-    if (VXM_GetCRC32(m.OutputStream) != file.Crc) {
+    // FileNumber is the entry's index + 1 in every open archive.
+    const std::size_t entry = static_cast<std::size_t>(file.FileNumber) - 1;
+    const bool verified = entry < slot.Verified.size() && slot.Verified[entry];
+    if (!verified && VXM_GetCRC32(m.OutputStream) != file.Crc) {
         Report(corrupt + " (CRC Error)");
         return -1;
     }
+    if (entry < slot.Verified.size()) slot.Verified[entry] = true;
     m.OutputStream.SetPosition(0);
     m.ComprStream.Clear();
     return 1;
@@ -1065,7 +1076,7 @@ std::int32_t VXK_GetEntryStream(std::int32_t archNumber, std::int32_t index,
     ModuleState& m = M();
     m.OutputStream.Clear();
     if (VXK_CheckArchive(archNumber, "VXK_GetEntryStream") == -1) return -1;
-    const VxkArchive& slot = m.VXK_Data[static_cast<std::size_t>(archNumber)];
+    VxkArchive& slot = m.VXK_Data[static_cast<std::size_t>(archNumber)];
     if (index < 0 || index >= slot.Filescount) {
         VX_ShowError("VXK_GetEntryStream: Chybná hodnota parametru INDEX");
         return -1;
