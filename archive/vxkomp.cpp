@@ -647,16 +647,13 @@ Inflated ZlibInflate(vxk::MemoryStream& dest, std::span<const std::uint8_t> sour
 // bytes. libdeflate inflates the whole stream in one call straight into
 // dest's storage and checks its Adler-32; what it refuses (corrupt,
 // truncated, too long) goes through zlib, whose answer decides between a
-// short output, a too-long one and corrupt data. Streams with a window of
-// less than 32 KB go to zlib directly, as its refusals of them depend on how
-// the output is taken.
+// short output, a too-long one and corrupt data.
 Inflated InflateMember(vxk::MemoryStream& dest, std::span<const std::uint8_t> source,
                        std::int32_t origSize) {
     ModuleState& m = M();
     const std::int64_t limit = std::max<std::int32_t>(origSize, 0);
     if (!m.Inflater) m.Inflater.reset(libdeflate_alloc_decompressor());
-    if (m.Inflater && source.size() >= 2 && (source[0] >> 4) == 7 &&
-        limit <= MostInflated(source.size())) {
+    if (m.Inflater && limit <= MostInflated(source.size())) {
         std::span<std::uint8_t> out;
         try {
             out = dest.ResizeForOverwrite(static_cast<std::size_t>(limit));
