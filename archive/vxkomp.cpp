@@ -158,9 +158,12 @@ struct VxkArchive {
     std::int32_t OpenMode = 0;
     std::int64_t DataStart = 0;
     std::int64_t DataSize = 0;  // D
-    // Open addressing with linear probing over the folded names; its size is
-    // a power of two and at least twice the number of entries.
+    // Open addressing with linear probing over the folded names of up to
+    // kMaxIndexedName bytes; its size is a power of two and at least twice
+    // the number of entries.
     std::vector<IndexSlot> NameIndex;
+    // Entries, in table order, whose names may be longer than that.
+    std::vector<std::int32_t> LongNames;
     // Memory mode: the entries whose extraction passed the length and
     // checksum tests. The data copy and the table never change while the
     // slot is open, so such a member inflates to the same bytes again and
@@ -195,6 +198,7 @@ void ReleaseSlot(VxkArchive& slot) {
     slot.File.Close();
     slot.DataSize = 0;
     std::vector<IndexSlot>().swap(slot.NameIndex);
+    std::vector<std::int32_t>().swap(slot.LongNames);
     std::vector<bool>().swap(slot.Verified);
 }
 
@@ -252,20 +256,27 @@ std::uint32_t NameHash(const std::uint8_t* p, std::size_t n) {
     return h;
 }
 
-// The stored name of an entry, up to its terminator; false when NameOffset
+// Longer names are kept out of the index, so that opening an archive whose
+// entries share or overlap long names costs no more than a bounded look at
+// each entry.
+constexpr std::size_t kMaxIndexedName = 1024;
+
+enum class NameKind { None, Indexed, Long };
+
+// The stored name of an entry, up to its terminator. None when NameOffset
 // lies outside the names copy or the name has no terminator (it matches
-// nothing).
-bool StoredName(const VxkArchive& slot, std::int64_t entry, const std::uint8_t*& begin,
-                std::size_t& size) {
+// nothing), Long when no terminator follows within kMaxIndexedName bytes.
+NameKind StoredName(const VxkArchive& slot, std::int64_t entry, const std::uint8_t*& begin,
+                    std::size_t& size) {
     const std::int32_t offset = GetInt32(slot.Table.Data() + entry * kEntrySize + 16);
-    if (offset < 0 || offset >= slot.Names.Size()) return false;
+    if (offset < 0 || offset >= slot.Names.Size()) return NameKind::None;
     const std::uint8_t* p = slot.Names.Data() + offset;
     const std::size_t room = static_cast<std::size_t>(slot.Names.Size() - offset);
-    const void* end = std::memchr(p, '*', room);
-    if (!end) return false;
+    const void* end = std::memchr(p, '*', std::min(room, kMaxIndexedName + 1));
+    if (!end) return room > kMaxIndexedName ? NameKind::Long : NameKind::None;
     begin = p;
     size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - p);
-    return true;
+    return NameKind::Indexed;
 }
 
 bool SameFoldedName(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
@@ -284,7 +295,9 @@ void BuildNameIndex(VxkArchive& slot) {
     for (std::int64_t i = 0; i < slot.Filescount; ++i) {
         const std::uint8_t* name = nullptr;
         std::size_t length = 0;
-        if (!StoredName(slot, i, name, length)) continue;
+        const NameKind kind = StoredName(slot, i, name, length);
+        if (kind == NameKind::Long) slot.LongNames.push_back(static_cast<std::int32_t>(i));
+        if (kind != NameKind::Indexed) continue;
         const std::uint32_t hash = NameHash(name, length);
         std::size_t at = hash & mask;
         bool known = false;
@@ -464,8 +477,16 @@ std::string LoosePath(const std::string& name) {
 }
 
 // The first entry of the slot whose name matches the folded request, -1
-// for none: one probe of the name index.
+// for none: one probe of the name index (a walk of the long names for a
+// request too long for the index).
 std::int64_t FindEntry(const VxkArchive& slot, const std::string& folded, std::uint32_t hash) {
+    if (folded.size() > kMaxIndexedName) {
+        for (std::int32_t entry : slot.LongNames) {
+            const std::uint8_t* e = slot.Table.Data() + static_cast<std::int64_t>(entry) * kEntrySize;
+            if (NameMatches(slot.Names, GetInt32(e + 16), folded)) return entry;
+        }
+        return -1;
+    }
     const std::size_t mask = slot.NameIndex.size() - 1;
     for (std::size_t at = hash & mask; slot.NameIndex[at].Entry != -1; at = (at + 1) & mask) {
         const IndexSlot& held = slot.NameIndex[at];

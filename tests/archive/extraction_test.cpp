@@ -567,6 +567,41 @@ TEST_P(VxkExtractionTest, LookupKeepsSlotAndTableOrderAmongManyNames) {
     EXPECT_EQ(VXK_FileExists("DIR\\N3"), -1);
 }
 
+TEST_P(VxkExtractionTest, LongNamesAreFoundInTableOrder) {
+    std::vector<Member> members;
+    std::vector<std::string> names;
+    for (std::size_t length : {1023u, 1024u, 1025u, 3000u}) {
+        std::string name(length, 'Q');
+        name[0] = 'L';
+        names.push_back(name);
+        members.push_back({name, std::to_string(length), 0});
+    }
+    for (const std::string& name : names) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+        members.push_back({lower, "later", 0});
+    }
+    Archive a = Build(members);
+    // A last long name that runs to the end of the block.
+    a.names += std::string(2000, 'R');
+    a.entries.push_back(a.entries.back());
+    a.entries.back().FileNumber = static_cast<std::int32_t>(a.entries.size());
+    a.entries.back().NameOffset = static_cast<std::int32_t>(a.names.size()) - 2000;
+    a.records.push_back(a.records.back());
+    a.records.back().fileNumber = a.entries.back().FileNumber;
+    a.entries.back().DataOffset = a.entries[a.entries.size() - 2].DataOffset +
+                                  static_cast<std::int32_t>(a.records[a.records.size() - 2].stored.size()) + 6;
+    OpenArchive("a.vxk", a);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        vxk_File f;
+        ASSERT_EQ(VXK_GetFileLocation(f, names[i]), 0) << names[i].size();
+        EXPECT_EQ(f.FileNumber, static_cast<std::int32_t>(i + 1)) << names[i].size();
+    }
+    EXPECT_EQ(VXK_FileExists(std::string(2000, 'R')), -1);
+    EXPECT_EQ(VXK_FileExists(std::string(1999, 'R')), -1);
+    EXPECT_EQ(VXK_FileExists(names[3].substr(1)), -1);
+}
+
 // --- VXK_Compress ------------------------------------------------------------
 
 vxk::MemoryStream StreamOf(const std::string& bytes) {
