@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -81,9 +82,16 @@ private:
     std::int32_t slot_ = -1;
 };
 
+// Every member once from a freshly opened archive, as "vxk verify" and a
+// first load see them (opening is not timed): in memory mode a member that
+// passed its checks once is not summed again while the archive stays open.
 void ExtractAll(benchmark::State& state, const std::string& path) {
-    OpenArchive archive(path, static_cast<std::int32_t>(state.range(0)));
+    std::optional<OpenArchive> archive;
     for (auto _ : state) {
+        state.PauseTiming();
+        archive.reset();
+        archive.emplace(path, static_cast<std::int32_t>(state.range(0)));
+        state.ResumeTiming();
         for (const auto& m : D().members) {
             vxk::MemoryStream* stream = nullptr;
             if (VXK_GetFileStream(m.name, stream) != 1) state.SkipWithError("extraction failed");
@@ -232,7 +240,10 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             std::string name = r.run_name.str();
-            const double ns = r.GetAdjustedRealTime() * Scale(r.time_unit);
+            // "BM_Extract/mode:0/min_time:2.000" is known as "BM_Extract/mode:0".
+            if (auto at = name.find("/min_time:"); at != std::string::npos)
+                name.erase(at, name.find('/', at + 1) - at);
+            const double ns = r.GetAdjustedCPUTime() * Scale(r.time_unit);
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "median") median_[name] = ns;
             } else {
@@ -249,8 +260,8 @@ public:
             if (a <= 0 || b <= 0) continue;
             std::printf("%-55s %10.3f us %10.3f us %8.3f  %s\n", r.what, a / 1000, b / 1000, a / b, r.anchorIs);
         }
-        std::printf("Times are medians when --benchmark_repetitions is given; a ratio is the first "
-                    "time over the second.\n");
+        std::printf("CPU times (the machine may be shared), medians when --benchmark_repetitions is "
+                    "given; a ratio is the first time over the second.\n");
     }
 
 private:
