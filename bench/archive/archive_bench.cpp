@@ -239,10 +239,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
-            std::string name = r.run_name.str();
-            // "BM_Extract/mode:0/min_time:2.000" is known as "BM_Extract/mode:0".
-            if (auto at = name.find("/min_time:"); at != std::string::npos)
-                name.erase(at, name.find('/', at + 1) - at);
+            // Known by function and arguments, "BM_Extract/mode:0".
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
             const double ns = r.GetAdjustedCPUTime() * Scale(r.time_unit);
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "median") median_[name] = ns;
