@@ -13,7 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -86,11 +86,11 @@ private:
 // first load see them (opening is not timed): in memory mode a member that
 // passed its checks once is not summed again while the archive stays open.
 void ExtractAll(benchmark::State& state, const std::string& path) {
-    std::optional<OpenArchive> archive;
+    std::unique_ptr<OpenArchive> archive;
     for (auto _ : state) {
         state.PauseTiming();
         archive.reset();
-        archive.emplace(path, static_cast<std::int32_t>(state.range(0)));
+        archive = std::make_unique<OpenArchive>(path, static_cast<std::int32_t>(state.range(0)));
         state.ResumeTiming();
         for (const auto& m : D().members) {
             vxk::MemoryStream* stream = nullptr;
@@ -207,6 +207,7 @@ struct Ratio {
     const char* measured;
     const char* anchor;
     const char* anchorIs;
+    bool speed = false;  // the ratio is anchor time / our time
 };
 
 const Ratio kRatios[] = {
@@ -218,8 +219,8 @@ const Ratio kRatios[] = {
      "memcpy into a ready buffer + byte-table CRC-32, same bytes"},
     {"stored members, file mode", "BM_ExtractStored/mode:1", "BM_ExtractStoredAnchor_MemcpyAndCrc",
      "memcpy into a ready buffer + byte-table CRC-32, same bytes"},
-    {"VXM_GetCRC32 speed", "BM_CrcAnchor_PlainTableCrc32", "BM_Crc",
-     "byte-table CRC-32 over the same 128 MB (speed: anchor time / our time)"},
+    {"VXM_GetCRC32, speed", "BM_Crc", "BM_CrcAnchor_PlainTableCrc32",
+     "byte-table CRC-32 over the same 128 MB; this ratio is anchor time / our time", true},
     {"lookup, middle of 100,000", "BM_Lookup/which:0", "BM_LookupAnchor_VectorScan",
      "std::find over a bare vector of the 100,000 names, middle one"},
     {"lookup, last of 100,000", "BM_Lookup/which:1", "BM_LookupAnchor_VectorScan",
@@ -257,10 +258,11 @@ public:
         for (const Ratio& r : kRatios) {
             const double a = Time(r.measured), b = Time(r.anchor);
             if (a <= 0 || b <= 0) continue;
-            std::printf("%-55s %10.3f us %10.3f us %8.3f  %s\n", r.what, a / 1000, b / 1000, a / b, r.anchorIs);
+            std::printf("%-55s %10.3f us %10.3f us %8.3f  %s\n", r.what, a / 1000, b / 1000,
+                        r.speed ? b / a : a / b, r.anchorIs);
         }
         std::printf("CPU times (the machine may be shared), medians when --benchmark_repetitions is "
-                    "given; a ratio is the first time over the second.\n");
+                    "given; a ratio is our time over the anchor's unless the row says otherwise.\n");
     }
 
 private:
