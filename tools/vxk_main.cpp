@@ -3,6 +3,7 @@
 // the exit status is 0 on success, 1 after a failure, 2 for a wrong command
 // line.
 
+#include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -419,23 +420,44 @@ int Extract(const Arguments& args) {
     return status;
 }
 
+// The member checksum of a file, read in pieces of 64 KB; nullopt when the
+// file cannot be read.
+std::optional<std::int32_t> FileChecksum(const std::string& name) {
+    std::error_code ec;
+    if (!fs::is_regular_file(name, ec) || ec) return std::nullopt;
+    int fd = -1;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::nullopt;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    static std::uint8_t piece[64 * 1024];
+    std::uint32_t state = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        state = vxk::Crc32Update(state, {piece, static_cast<std::size_t>(n)});
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return static_cast<std::int32_t>(state);
+}
+
 int Crc(const Arguments& args) {
     const auto& pos = args.Positional();
     if (pos.empty()) throw UsageError{"crc takes FILE..."};
     int status = kOk;
     for (const std::string& name : pos) {
-        std::ifstream in(name, std::ios::binary);
-        std::error_code ec;
-        const std::uintmax_t size = fs::is_regular_file(name, ec) ? fs::file_size(name, ec) : 0;
-        vxk::MemoryStream stream;
-        auto bytes = stream.Resize(static_cast<std::size_t>(size));
-        if (!in || ec || !fs::is_regular_file(name, ec) ||
-            !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        const std::optional<std::int32_t> crc = FileChecksum(name);
+        if (!crc) {
             Complain("cannot read \"" + name + "\"");
             status = kFailed;
             continue;
         }
-        std::printf("%s  %s\n", Hex(VXM_GetCRC32(stream)).c_str(), name.c_str());
+        std::printf("%s  %s\n", Hex(*crc).c_str(), name.c_str());
     }
     return status;
 }

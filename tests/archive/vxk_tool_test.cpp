@@ -297,6 +297,17 @@ TEST_F(VxkToolTest, CrcPrintsTheMemberChecksumOfEachFile) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(VxkToolTest, CrcSumsAFileOfManyReadsAsOneStream) {
+    // Several reads of 64 KB and a short last one.
+    const std::string bytes = archtest::RandomBytes(3 * 65536 + 17, 51);
+    dir.Write("big.bin", bytes);
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<std::uint32_t>(archtest::ReferenceCrc(bytes)));
+    ToolRun r = Vxk({"crc", P("big.bin")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(hex) + "  " + P("big.bin") + "\n");
+}
+
 TEST_F(VxkToolTest, PackRefusesWhatNoArchiveCanHold) {
     fs::create_directories(dir.path() / "empty");
     EXPECT_EQ(Vxk({"pack", P("empty"), P("e.vxk")}).status, 1);
