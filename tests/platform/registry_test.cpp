@@ -664,7 +664,7 @@ TEST_F(RegistryTest, ACommitKeepsWhatAnotherProcessWroteMeanwhile) {
     EXPECT_EQ(ReadFile(UserHive()), "ZANTO REGISTRY 1\n\n[A]\n\"Mine\"=\"new\"\n\"Theirs\"=\"new\"\n\n[B]\n");
 }
 
-TEST_F(RegistryTest, ACommitThatCannotWriteFailsAndKeepsTheHive) {
+TEST_F(RegistryTest, AHiveBehindAFileRefusesChangesInsideATransactionToo) {
     // The hive folder cannot be made: its place is taken by a file.
     fs::create_directories(home_.config());
     std::FILE* f = std::fopen((home_.config() / "ZANTO Software").c_str(), "wb");
