@@ -184,6 +184,9 @@ void CountOpens(const char* self) {
     std::printf("\nHive files opened, each step in a new process:\n");
     std::fflush(stdout);
     for (const char* step : {"first-start", "start", "save", "start"}) {
+        // Starts are seconds apart, not within the clock tick of the last
+        // write, which would make the next reader look twice.
+        ::usleep(50'000);
         const std::string command = std::string("'") + self + "' --step=" + step;
         if (std::system(command.c_str()) != 0) std::printf("  %s failed\n", step);
     }
