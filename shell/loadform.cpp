@@ -10,6 +10,7 @@
 #include "archive/vxkomp.h"
 #include "common/apl_dir.h"
 #include "common/data_ids.h"
+#include "common/file_utils.h"
 #include "common/report.h"
 #include "platform/fault_guard.h"
 #include "platform/paths.h"
@@ -163,6 +164,8 @@ bool TLoadingForm::AcceptDataArchive(std::int32_t archive, std::uint16_t userPar
 
 bool TLoadingForm::RunSequence() {
     Step("Zjišťují se nastavení aplikace ...", 0);
+    // What a write cut short by a crash left behind.
+    VX_RemoveStaleTemporaryFiles();
     ResolveAplDir();
     LoadSettings(settings_);
 

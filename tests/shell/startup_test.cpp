@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "archive/vxkomp.h"
 #include "common/apl_dir.h"
 #include "common/app_settings.h"
@@ -117,6 +120,18 @@ TEST_F(StartupTest, NeitherEscNorTheCloseCommandEndsTheLoadingWindow) {
     EXPECT_TRUE(Run());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(StartupTest, TemporaryFilesOfAnInterruptedSaveGoAtTheStart) {
+    const fs::path folder = home.config() / "ZANTO Software";
+    fs::create_directories(folder);
+    const fs::path stale = folder / ".user.reg.Ab12Cd34", fresh = folder / ".user.reg.Ef56Gh78";
+    for (const fs::path& path : {stale, fresh}) std::ofstream(path) << "ZANTO REGISTRY 1\n";
+    timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));  // another instance may still be writing it
 }
 
 TEST_F(StartupTest, AMissingSoundArchiveEndsTheStartUpAfterTheGraphics) {
