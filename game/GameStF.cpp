@@ -31,8 +31,7 @@ TGameStatusForm::TGameStatusForm(GameStatusLogic& logic, const PlayerNames& name
     setFont(platform::ui::DialogFont());
     setFixedSize(277, 213);
     // A dialog frame without buttons on its caption bar.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint);
+    platform::ui::SetFixedFrame(this, Qt::Dialog, platform::ui::CaptionButtons::kNone);
 
     MakeLabel(this, QStringLiteral("1.kolo"), 144, 8, true);
     MakeLabel(this, QStringLiteral("2.kolo"), 208, 8, true);

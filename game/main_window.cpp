@@ -85,8 +85,7 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kvarelo 2.10"));
     setFont(platform::ui::DialogFont());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    platform::ui::SetFixedFrame(this, Qt::Window, platform::ui::CaptionButtons::kMinimiseAndClose);
     setFocusPolicy(Qt::StrongFocus);
 
     auto* client = new QWidget(this);

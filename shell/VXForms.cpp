@@ -268,8 +268,7 @@ TVXF_ProduktyVXForm::TVXF_ProduktyVXForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("VXF_ProduktyVXForm"));
     setWindowTitle(Utf8("Freeware produkty společnosti ZANTO Software"));
     setFont(platform::ui::DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::ui::SetFixedFrame(this, Qt::Dialog, platform::ui::CaptionButtons::kClose);
     setFixedSize(615, 422);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Produky"), this);

@@ -3,6 +3,7 @@
 
 #include <QSize>
 #include <QString>
+#include <Qt>
 
 class QColor;
 class QDialog;
@@ -11,6 +12,14 @@ class QLabel;
 class QWidget;
 
 namespace platform::ui {
+
+// The buttons on the caption of a fixed-size window.
+enum class CaptionButtons { kClose, kMinimiseAndClose, kNone };
+
+// The frame of a fixed-size top-level window of this type (Qt::Window or
+// Qt::Dialog): a caption with these buttons, and nothing that maximises or
+// resizes it. On X11 the window manager is told so at every showing.
+void SetFixedFrame(QWidget* window, Qt::WindowType type, CaptionButtons buttons);
 
 // A fixed-size dialog with a caption and a close box, in the windows' font.
 void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& title, QSize client);

@@ -75,6 +75,79 @@ TEST_F(WindowSystemTest, EachWindowOfTheGameGetsItsOwnCaptionAlone) {
     }
 }
 
+// What a window asks of the window manager's frame, and what the window
+// manager then lets the user do.
+enum Buttons : unsigned { kCloseOnly = 0, kMinimise = 1, kNoClose = 2 };
+
+// One part of _MOTIF_WM_HINTS (functions or decorations): whether it asks
+// for the given bit. With the "all" bit it asks for every bit it does not
+// name; without its flag it leaves the choice to the window manager.
+enum class Motif { kAsked, kRefused, kUnsaid };
+Motif MotifField(const QStringList& hints, int field, unsigned flag, unsigned bit) {
+    const unsigned flags = hints.value(0).toUInt(nullptr, 16);
+    const unsigned value = hints.value(field).toUInt(nullptr, 16);
+    if (!(flags & flag)) return Motif::kUnsaid;
+    return ((value & 1u) ? !(value & bit) : (value & bit) != 0) ? Motif::kAsked : Motif::kRefused;
+}
+
+// A fixed window: no maximise and no resizing, a minimise button only where
+// it is asked for, and a close box unless closing is refused.
+void ExpectFixedFrame(const QString& id, const std::string& name, unsigned buttons) {
+    const QStringList hints = x11test::Property(id, "_MOTIF_WM_HINTS").split(QStringLiteral(", "));
+    ASSERT_EQ(hints.size(), 5) << name;
+    enum : unsigned { kFunctions = 1, kDecorations = 2 };
+    enum : unsigned { kFuncResize = 2, kFuncMinimise = 8, kFuncMaximise = 16, kFuncClose = 32 };
+    enum : unsigned { kDecorResize = 4, kDecorTitle = 8, kDecorMinimise = 32, kDecorMaximise = 64 };
+    // Functions not given are all offered; the window managers draw the
+    // buttons of the functions offered.
+    const auto offers = [&](unsigned bit) { return MotifField(hints, 1, kFunctions, bit) != Motif::kRefused; };
+    const auto decorates = [&](unsigned bit) { return MotifField(hints, 2, kDecorations, bit) == Motif::kAsked; };
+    const bool minimise = (buttons & kMinimise) != 0;
+    EXPECT_EQ(MotifField(hints, 2, kDecorations, kDecorTitle), Motif::kAsked) << name;
+    EXPECT_FALSE(offers(kFuncResize)) << name;
+    EXPECT_FALSE(decorates(kDecorResize)) << name;
+    EXPECT_FALSE(offers(kFuncMaximise)) << name;
+    EXPECT_FALSE(decorates(kDecorMaximise)) << name;
+    EXPECT_EQ(offers(kFuncMinimise), minimise) << name;
+    EXPECT_EQ(decorates(kDecorMinimise), minimise) << name;
+    EXPECT_EQ(offers(kFuncClose), !(buttons & kNoClose)) << name;
+
+    const QString actions = x11test::Property(id, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << name << ": " << actions.toStdString();
+    for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(actions.contains(refused)) << name << ": " << refused;
+}
+
+bool Framed(const QString& id) {
+    return !id.isEmpty() && !x11test::Property(id, "_NET_FRAME_EXTENTS").isEmpty() &&
+           !x11test::Property(id, "_NET_WM_ALLOWED_ACTIONS").isEmpty();
+}
+
+TEST_F(WindowSystemTest, TheGamesFixedWindowsOfferNoMaximiseAndOnlyTheirOwnButtons) {
+    GameProgram game(true);
+    ASSERT_TRUE(x11test::WaitForTitle(QStringLiteral("Kvarelo 2.10"))) << x11test::Titles().join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return x11test::ClientWindows().size() == 1; }, 10000));
+    struct Step {
+        const char* key;    // opens the window; none for the main window
+        const char* title;  // none: the key closed the dialog
+        unsigned buttons;
+    };
+    for (const Step& step : {Step{nullptr, "Kvarelo 2.10", kMinimise}, Step{"ctrl+m", "Nastavení", kCloseOnly},
+                             Step{"Escape", nullptr, 0}, Step{"F2", "Nová hra", kCloseOnly},
+                             Step{"Return", "Počáteční stav", kNoClose}}) {
+        if (step.key) x11test::Key(step.key);
+        if (!step.title) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return x11test::ClientWindows().size() == 1; }, 10000)) << step.key;
+            continue;
+        }
+        const QString title = QString::fromUtf8(step.title);
+        QString id;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(id = x11test::WindowWithTitle(title)); }, 10000))
+            << step.title << ": " << x11test::Titles().join(" | ").toStdString();
+        ExpectFixedFrame(id, step.title, step.buttons);
+    }
+}
+
 TEST_F(WindowSystemTest, TheErrorBoxIsCaptionedErrorAlone) {
     GameProgram game(false);  // no archives: the start-up fails with a message
     ASSERT_TRUE(x11test::WaitForTitle(QStringLiteral("Error"))) << x11test::Titles().join(" | ").toStdString();
@@ -121,12 +194,7 @@ TEST_F(WindowSystemTest, FixedDialogsComeUpCentredEveryTimeAndCannotBeResized) {
         for (int showing = 1; showing <= 2; ++showing) {
             ExecFramed(*dialog, [&] {
                 EXPECT_EQ(dialog->geometry().topLeft(), centred) << name.toStdString() << " showing " << showing;
-                const QString actions =
-                    x11test::Property(WindowId(*dialog), "_NET_WM_ALLOWED_ACTIONS");
-                EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
-                for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                                            "_NET_WM_ACTION_MAXIMIZE_VERT"})
-                    EXPECT_FALSE(actions.contains(refused)) << name.toStdString() << ": " << refused;
+                ExpectFixedFrame(WindowId(*dialog), name.toStdString(), kCloseOnly);
             });
         }
     }

@@ -39,14 +39,26 @@ QString Property(const QString& window, const char* property) {
     return at < 0 ? QString() : out.mid(at + 3).trimmed();
 }
 
+namespace {
+
+QString Title(const QString& window) {
+    QString name = Property(window, "_NET_WM_NAME");
+    if (name.startsWith('"') && name.endsWith('"')) name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+}  // namespace
+
 QStringList Titles() {
     QStringList titles;
-    for (const QString& w : ClientWindows()) {
-        QString name = Property(w, "_NET_WM_NAME");
-        if (name.startsWith('"') && name.endsWith('"')) name = name.mid(1, name.size() - 2);
-        titles << name;
-    }
+    for (const QString& w : ClientWindows()) titles << Title(w);
     return titles;
+}
+
+QString WindowWithTitle(const QString& title) {
+    for (const QString& w : ClientWindows())
+        if (Title(w) == title) return w;
+    return {};
 }
 
 bool WaitForTitle(const QString& title, int milliseconds) {
