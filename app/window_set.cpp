@@ -30,7 +30,11 @@ WindowSet::WindowSet(vx::AppSettings& settings) : settings_(settings) {
     form1_->help = help_.get();
     form1_->SetMatchDialogs(newGame_.get(), status_.get());
     game::MainWindowCommands& commands = form1_->commands();
-    commands.firstShow = [this] { loading_->exec(); };
+    commands.firstShow = [this] {
+        // The players' choice is read once the start-up has loaded the settings.
+        if (loading_->exec() == QDialog::Accepted) newGame_->SetChoice(shell::LoadPlayerChoice());
+    };
+    commands.savePlayers = [](const vx::PlayerChoice& players) { shell::SavePlayerChoice(players); };
     commands.playSound = [this](std::string_view file) { sounds_.Play(file); };
     commands.loadBitmap = [](std::string_view name, QImage& image) {
         return VXK_LoadAnyBitmap(std::string(name), image);

@@ -10,9 +10,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "game/GameStF.h"
+#include "game/computer_player.h"
 #include "game/media_names.h"
 #include "game/newgameF.h"
 #include "game/sprite.h"
@@ -96,7 +99,10 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
 
     Image1 = new BoardPicture(client);
     Image1->move(kBoardOrigin, kBoardOrigin);
-    connect(Image1, &BoardPicture::pressed, this, [this](int x, int y) { match_.Image4MouseDown(x, y); });
+    connect(Image1, &BoardPicture::pressed, this, [this](int x, int y) {
+        match_.Image4MouseDown(x, y);
+        UpdateTurn();
+    });
     Bevel(client, 0, 0, 2, 414);
     Bevel(client, 0, 0, 414, 2);
     Bevel(client, 412, 0, 2, 414);
@@ -122,6 +128,15 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     FinalAnimTimer->setInterval(200);
     connect(FinalAnimTimer, &QTimer::timeout, this, &TForm1::FinalAnimTimerTimer);
 
+    HintFrame = new QFrame(client);
+    HintFrame->setObjectName(QStringLiteral("HintFrame"));
+    HintFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HintFrame->setStyleSheet(QStringLiteral("#HintFrame { border: 3px solid #ffd000; background: transparent; }"));
+    HintFrame->hide();
+
+    computer_ = new ComputerPlayer(this);
+    connect(computer_, &ComputerPlayer::moveChosen, this, &TForm1::MoveChosen);
+
     CreateMenus();
     adjustSize();
     setFixedSize(sizeHint());
@@ -134,6 +149,8 @@ void TForm1::CreateMenus() {
     Novhra1 = hra->addAction(Q("&Nová hra"), QKeySequence(Qt::Key_F2), this, &TForm1::Novhra1Click);
     EndGameM = hra->addAction(Q("Ukončit hru"), this, &TForm1::EndGameMClick);
     EndGameM->setEnabled(false);
+    HintM = hra->addAction(QStringLiteral("Poradit tah"), QKeySequence(Qt::Key_F12), this, &TForm1::HintMClick);
+    HintM->setEnabled(false);
     hra->addSeparator();
     hra->addAction(QStringLiteral("&Konec"), this, &TForm1::Konec1Click);
 
@@ -167,8 +184,17 @@ void TForm1::Run(const std::function<void()>& command) {
     if (command) command();
 }
 
-void TForm1::Novhra1Click() { match_.Novhra1Click(); }
-void TForm1::EndGameMClick() { match_.EndGameMClick(); }
+void TForm1::Novhra1Click() {
+    CancelComputer();
+    match_.Novhra1Click();
+    UpdateTurn();
+}
+
+void TForm1::EndGameMClick() {
+    match_.EndGameMClick();
+    CancelComputer();
+    UpdateTurn();
+}
 void TForm1::Konec1Click() { close(); }
 void TForm1::Monosti1Click() { Run(commands_.settings); }
 void TForm1::Npovda2Click() {
@@ -194,6 +220,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    CancelComputer();
     match_.FormClose();
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) QApplication::quit();
@@ -203,6 +230,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     int vk = platform::VirtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                         event->nativeScanCode());
     match_.FormKeyDown(vk);
+    UpdateTurn();
     event->accept();
 }
 
@@ -245,6 +273,7 @@ void TForm1::PlaySound(GameSound sound) {
 
 
 void TForm1::AnimateWallBuild(int cellX, int cellY) {
+    HideHint();
     if (settings_.Animation) {
         DrawOnBoard(media::kWallFrames[0], cellX, cellY);
         WaitForTick();
@@ -256,6 +285,7 @@ void TForm1::AnimateWallBuild(int cellX, int cellY) {
 }
 
 void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
+    HideHint();
     int r = std::uniform_int_distribution<int>(0, 3)(random_);
     if (settings_.Speech && commands_.playSound) commands_.playSound(media::KingRemark(settings_.SoundStyle, r + 1));
     const Walk* walk = nullptr;
@@ -282,7 +312,10 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
 
 void TForm1::StopAnimationTimer() { Timer1->stop(); }
 
-void TForm1::DrawBoardBackground() { DrawOnBoard(media::kBoard, 0, 0); }
+void TForm1::DrawBoardBackground() {
+    HideHint();
+    DrawOnBoard(media::kBoard, 0, 0);
+}
 
 void TForm1::ShowKing(int left, int top) {
     DrawOnSprite(Kral, media::kKingAtRest);
@@ -292,7 +325,11 @@ void TForm1::ShowKing(int left, int top) {
     Kral->raise();
 }
 
-void TForm1::HideKing() { Kral->hide(); }
+void TForm1::HideKing() {
+    Kral->hide();
+    HideHint();
+    RefreshHintItem();
+}
 
 void TForm1::ShowLogo() {
     QImage logo;
@@ -429,10 +466,122 @@ void TForm1::FinalAnimTimerTimer() {
 }
 void TForm1::HideOgre() { Ogre->hide(); }
 
-void TForm1::SetNewGameEnabled(bool enabled) { Novhra1->setEnabled(enabled); }
-void TForm1::SetEndGameEnabled(bool enabled) { EndGameM->setEnabled(enabled); }
+void TForm1::SetNewGameEnabled(bool enabled) {
+    Novhra1->setEnabled(enabled);
+    RefreshHintItem();
+}
 
-bool TForm1::ShowNewGameDialog() { return newGame_ && newGame_->exec() == QDialog::Accepted; }
+void TForm1::SetEndGameEnabled(bool enabled) {
+    EndGameM->setEnabled(enabled);
+    RefreshHintItem();
+}
+
+bool TForm1::ShowNewGameDialog() {
+    if (!newGame_ || newGame_->exec() != QDialog::Accepted) return false;
+    vx::PlayerChoice players = newGame_->Choice();
+    match_.SetPlayers(players);
+    if (commands_.savePlayers) commands_.savePlayers(players);
+    return true;
+}
 bool TForm1::ShowStatusDialog() { return status_ && status_->exec() == QDialog::Accepted; }
+
+void TForm1::SetEngineOptions(const engine::EngineOptions& options) { computer_->SetEngineOptions(options); }
+
+void TForm1::UpdateTurn() {
+    RefreshHintItem();
+    if (turnId_ != 0 || !match_.ComputerToMove()) return;
+    vx::PlayerKind kind = match_.KindToMove();
+    ComputerPlayer::Job job;
+    job.id = turnId_ = ++lastJob_;
+    job.position = turnPosition_ = PositionOf(match_.rules());
+    job.level = LevelOf(kind);
+    job.seed = random_();
+    job.timeLimit = kind == vx::PlayerKind::Master     ? timing.master
+                    : kind == vx::PlayerKind::Advanced ? timing.advanced
+                                                       : timing.beginner;
+    SetStatus(job.position.builderToMove ? kStatusComputerWall : kStatusComputerKing);
+    turnClock_.start();
+    hintId_ = 0;
+    computer_->Start(job);
+}
+
+void TForm1::CancelComputer() {
+    turnId_ = 0;
+    hintId_ = 0;
+    computer_->Cancel();
+    HideHint();
+}
+
+void TForm1::MoveChosen(quint64 id, int column, int row) {
+    if (id == 0) return;
+    if (id == hintId_) {
+        hintId_ = 0;
+        if (column == 0 || !match_.AwaitingMove() || vx::IsComputer(match_.KindToMove()) ||
+            !SamePosition(PositionOf(match_.rules()), hintPosition_))
+            return;
+        HintFrame->setGeometry(kBoardOrigin + kSquarePitch * (column - 1) + 1,
+                               kBoardOrigin + kSquarePitch * (row - 1) + 1, kSquarePitch - 1, kSquarePitch - 1);
+        HintFrame->setProperty("column", column);
+        HintFrame->setProperty("row", row);
+        HintFrame->show();
+        HintFrame->raise();
+        return;
+    }
+    if (id != turnId_) return;  // cancelled, or a turn that was given up
+    auto wait = timing.pause - std::chrono::milliseconds(turnClock_.elapsed());
+    int cell = column * 10 + row;
+    QTimer::singleShot(std::max(wait, std::chrono::milliseconds(0)), this, [this, id, cell] { PlayChosen(id, cell); });
+}
+
+void TForm1::PlayChosen(quint64 id, int cell) {
+    if (id != turnId_) return;
+    turnId_ = 0;
+    // A move for a position that is no longer on the board is not played.
+    if (!match_.ComputerToMove() || !SamePosition(PositionOf(match_.rules()), turnPosition_)) {
+        UpdateTurn();
+        return;
+    }
+    if (cell == 0 || !match_.PlaySquare(cell)) {
+        // No move, or one the rules refuse: the first free square in reach instead.
+        const Rules& rules = match_.rules();
+        static constexpr int kSteps[] = {-11, -10, -9, -1, +1, +9, +10, +11};
+        std::vector<int> targets;
+        if (rules.phase() == WallPhase)
+            for (int c = 0; c < kCellCount; ++c) targets.push_back(c);
+        else
+            for (int d : kSteps) targets.push_back(rules.kingCell() + d);
+        for (int c : targets)
+            if (rules.board().Get(c) == CellFree) {
+                match_.PlaySquare(c);
+                break;
+            }
+    }
+    UpdateTurn();
+}
+
+void TForm1::HintMClick() {
+    if (!match_.AwaitingMove() || vx::IsComputer(match_.KindToMove())) return;
+    ComputerPlayer::Job job;
+    job.id = hintId_ = ++lastJob_;
+    job.position = hintPosition_ = PositionOf(match_.rules());
+    job.level = engine::Level::Master;
+    job.seed = random_();
+    job.timeLimit = timing.hint;
+    HideHint();
+    computer_->Start(job);
+}
+
+bool TForm1::ComputerBusy() const { return computer_->Busy(); }
+
+std::optional<engine::Square> TForm1::ShownHint() const {
+    if (!HintFrame->isVisible()) return std::nullopt;
+    return engine::Square{HintFrame->property("column").toInt(), HintFrame->property("row").toInt()};
+}
+
+void TForm1::RefreshHintItem() {
+    HintM->setEnabled(match_.AwaitingMove() && !vx::IsComputer(match_.KindToMove()));
+}
+
+void TForm1::HideHint() { HintFrame->hide(); }
 
 }  // namespace game
