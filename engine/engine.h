@@ -49,6 +49,9 @@ struct EngineOptions {
     std::size_t tableBytes = std::size_t{64} << 20;
     // Folder of the on-disk table of small windows; empty: kept in memory only.
     std::string cacheDir;
+    // Whether the exact table of small windows is loaded (or built) on a
+    // background thread and used for lower bounds once it is ready.
+    bool windowTable = true;
 };
 
 // What analysis proved: the walls the builder still needs from the position
@@ -62,6 +65,8 @@ struct Analysis {
     std::uint64_t nodes = 0;
 };
 
+// One Engine per thread: an Engine's calls must not overlap. Separate
+// Engines share nothing and may run at the same time.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -80,6 +85,11 @@ public:
     // Exact value or proven bounds within the time, with the best move.
     Analysis Analyse(const Position& position, std::chrono::milliseconds timeLimit, int threads,
                      const std::atomic<bool>& cancel);
+
+    // The small-window table is loaded or built in the background; the
+    // engine plays without it until it is ready.
+    bool WindowTableReady() const;
+    void WaitForWindowTable() const;
 
 private:
     struct Impl;

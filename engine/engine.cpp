@@ -1,0 +1,88 @@
+#include "engine/engine.h"
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "engine/levels.h"
+#include "engine/position.h"
+#include "engine/search.h"
+#include "engine/transposition.h"
+#include "engine/window_table.h"
+
+namespace engine {
+
+struct Engine::Impl {
+    explicit Impl(const EngineOptions& o) : options(o), table(o.tableBytes) {
+        if (options.windowTable)
+            loader = std::thread([this] {
+                owned = WindowTable::LoadOrBuild(options.cacheDir, &stop);
+                if (owned) windows.store(owned.get(), std::memory_order_release);
+            });
+    }
+    ~Impl() {
+        stop = true;
+        if (loader.joinable()) loader.join();
+    }
+
+    EngineOptions options;
+    TranspositionTable table;
+    std::atomic<const WindowTable*> windows{nullptr};
+    std::unique_ptr<WindowTable> owned;
+    std::atomic<bool> stop{false};
+    std::thread loader;
+};
+
+Engine::Engine(EngineOptions options) : impl_(std::make_unique<Impl>(options)) {}
+Engine::~Engine() = default;
+
+bool Engine::WindowTableReady() const { return impl_->windows.load(std::memory_order_acquire) != nullptr; }
+
+void Engine::WaitForWindowTable() const {
+    if (impl_->loader.joinable()) impl_->loader.join();
+}
+
+std::optional<Square> Engine::ChooseMove(const Position& position, Level level, std::uint64_t seed,
+                                         std::chrono::milliseconds timeLimit, const std::atomic<bool>& cancel) {
+    const Board board = ToBoard(position);
+    Searcher proofs(impl_->table, &impl_->windows);
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    int move = PickMove(proofs, board, position.builderToMove, level, seed, deadline, cancel);
+    if (move < 0) return std::nullopt;
+    return ExternalSquare(move);
+}
+
+namespace {
+
+Analysis ToAnalysis(const Bounds& b, std::uint64_t nodes) {
+    Analysis a;
+    a.lower = b.lower;
+    a.upper = b.upper;
+    if (b.best >= 0) a.best = ExternalSquare(b.best);
+    a.nodes = nodes;
+    return a;
+}
+
+}  // namespace
+
+Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds timeLimit, int threads,
+                         const std::atomic<bool>& cancel) {
+    const Board board = ToBoard(position);
+    if (board.Enclosed()) return Analysis{0, 0, std::nullopt, 0};
+    SearchLimits limits;
+    limits.cancel = &cancel;
+    limits.deadline = std::chrono::steady_clock::now() + timeLimit;
+    (void)threads;
+    Searcher proofs(impl_->table, &impl_->windows);
+    proofs.SetLimits(limits);
+    Bounds b = position.builderToMove ? proofs.SolveBuilder(board) : proofs.SolveKing(board);
+    return ToAnalysis(b, proofs.Nodes());
+}
+
+std::string DefaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/kvarelo";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/kvarelo";
+    return {};
+}
+
+}  // namespace engine
