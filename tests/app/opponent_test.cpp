@@ -64,7 +64,7 @@ protected:
         settings.Sound = false;
     }
     ~OpponentTest() override {
-        form().hide();
+        form().close();  // also cancels a search still running
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form().ComputerBusy(); }, 5000));
     }
 
