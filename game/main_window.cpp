@@ -34,6 +34,7 @@ constexpr int kClientWidth = 414;
 constexpr int kClientHeight = 444;
 constexpr int kWallFrameInterval = 200;
 constexpr int kWalkFrameInterval = 55;
+constexpr std::chrono::milliseconds kModalRetry{100};
 
 QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     auto* bevel = new QFrame(parent);
@@ -535,6 +536,11 @@ void TForm1::MoveChosen(quint64 id, int column, int row) {
 
 void TForm1::PlayChosen(quint64 id, int cell) {
     if (id != turnId_) return;
+    // A window opened from the menu (settings, rules, ...) holds the move back until it closes.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalRetry, this, [this, id, cell] { PlayChosen(id, cell); });
+        return;
+    }
     turnId_ = 0;
     // A move for a position that is no longer on the board is not played.
     if (!match_.ComputerToMove() || !SamePosition(PositionOf(match_.rules()), turnPosition_)) {

@@ -209,6 +209,23 @@ TEST_F(OpponentTest, APersonsClicksAndKeysDoNotPlayForTheComputer) {
     EXPECT_TRUE(form().HintM->isEnabled());
 }
 
+TEST_F(OpponentTest, AWindowFromTheMenuHoldsTheComputersMoveBackUntilItCloses) {
+    form().timing.pause = 200ms;
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);
+    ASSERT_TRUE(form().ComputerThinking());
+    int wallsWhileOpen = -1;
+    script->Then([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Pravidla hry Kvarelo");
+        QTest::qWait(700);  // the move is found and due meanwhile
+        wallsWhileOpen = rules().wallCount();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    Shortcut(Qt::Key_F1);
+    EXPECT_TRUE(script->Done());
+    EXPECT_EQ(wallsWhileOpen, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rules().wallCount() == 1; }, 3000));
+}
+
 TEST_F(OpponentTest, TwoComputersPlayAMatchToItsEnd) {
     QString winner;
     StartMatch(PlayerKind::Beginner, PlayerKind::Beginner);
