@@ -65,6 +65,11 @@ bool ComputerPlayer::Busy() const {
     return running_ || pending_.has_value();
 }
 
+bool ComputerPlayer::Searching() const {
+    std::lock_guard lock(mutex_);
+    return running_;
+}
+
 void ComputerPlayer::Work() {
     std::unique_ptr<engine::Engine> engine;
     for (;;) {

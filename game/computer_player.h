@@ -55,6 +55,8 @@ public:
     void Cancel();
     // A search is running or waiting to run.
     bool Busy() const;
+    // The worker has taken a job and searches.
+    bool Searching() const;
 
 signals:
     // A job's result, on the thread of this object: column and row of the
