@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <vector>
+#include <iterator>
 
 #include "game/GameStF.h"
 #include "game/computer_player.h"
@@ -42,6 +42,20 @@ QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     bevel->setLineWidth(1);
     bevel->setGeometry(x, y, w, h);
     return bevel;
+}
+
+// The cell when the side to move may play it; otherwise the first one it may.
+int LegalOr(const Rules& rules, int cell) {
+    static constexpr int kSteps[] = {-11, -10, -9, -1, +1, +9, +10, +11};
+    auto legal = [&rules](int c) {
+        if (c < 0 || c >= kCellCount || rules.board().Get(c) != CellFree) return false;
+        int d = c - rules.kingCell();
+        return rules.phase() == WallPhase || std::find(std::begin(kSteps), std::end(kSteps), d) != std::end(kSteps);
+    };
+    if (legal(cell)) return cell;
+    for (int c = 0; c < kCellCount; ++c)
+        if (legal(c)) return c;
+    return cell;
 }
 
 struct Walk {
@@ -522,8 +536,7 @@ void TForm1::MoveChosen(quint64 id, int column, int row) {
             return;
         HintFrame->setGeometry(kBoardOrigin + kSquarePitch * (column - 1) + 1,
                                kBoardOrigin + kSquarePitch * (row - 1) + 1, kSquarePitch - 1, kSquarePitch - 1);
-        HintFrame->setProperty("column", column);
-        HintFrame->setProperty("row", row);
+        hint_ = engine::Square{column, row};
         HintFrame->show();
         HintFrame->raise();
         return;
@@ -547,21 +560,7 @@ void TForm1::PlayChosen(quint64 id, int cell) {
         UpdateTurn();
         return;
     }
-    if (cell == 0 || !match_.PlaySquare(cell)) {
-        // No move, or one the rules refuse: the first free square in reach instead.
-        const Rules& rules = match_.rules();
-        static constexpr int kSteps[] = {-11, -10, -9, -1, +1, +9, +10, +11};
-        std::vector<int> targets;
-        if (rules.phase() == WallPhase)
-            for (int c = 0; c < kCellCount; ++c) targets.push_back(c);
-        else
-            for (int d : kSteps) targets.push_back(rules.kingCell() + d);
-        for (int c : targets)
-            if (rules.board().Get(c) == CellFree) {
-                match_.PlaySquare(c);
-                break;
-            }
-    }
+    match_.PlaySquare(LegalOr(match_.rules(), cell));
     UpdateTurn();
 }
 
@@ -579,15 +578,15 @@ void TForm1::HintMClick() {
 
 bool TForm1::ComputerBusy() const { return computer_->Busy(); }
 
-std::optional<engine::Square> TForm1::ShownHint() const {
-    if (!HintFrame->isVisible()) return std::nullopt;
-    return engine::Square{HintFrame->property("column").toInt(), HintFrame->property("row").toInt()};
-}
+std::optional<engine::Square> TForm1::ShownHint() const { return hint_; }
 
 void TForm1::RefreshHintItem() {
     HintM->setEnabled(match_.AwaitingMove() && !vx::IsComputer(match_.KindToMove()));
 }
 
-void TForm1::HideHint() { HintFrame->hide(); }
+void TForm1::HideHint() {
+    hint_.reset();
+    HintFrame->hide();
+}
 
 }  // namespace game

@@ -205,6 +205,7 @@ private:
     quint64 hintId_ = 0;  // the hint being searched, 0 for none
     engine::Position turnPosition_;
     engine::Position hintPosition_;
+    std::optional<engine::Square> hint_;  // the square the hint marks
     QElapsedTimer turnClock_;
 };
 
