@@ -32,9 +32,16 @@ WindowSet::WindowSet(vx::AppSettings& settings) : settings_(settings) {
     game::MainWindowCommands& commands = form1_->commands();
     commands.firstShow = [this] {
         // The players' choice is read once the start-up has loaded the settings.
-        if (loading_->exec() == QDialog::Accepted) newGame_->SetChoice(shell::LoadPlayerChoice());
+        if (loading_->exec() != QDialog::Accepted) return;
+        storedPlayers_ = shell::LoadPlayerChoice();
+        newGame_->SetChoice(storedPlayers_);
     };
-    commands.savePlayers = [](const vx::PlayerChoice& players) { shell::SavePlayerChoice(players); };
+    // Only a changed choice is written: two people who never chose leave the hive as it was.
+    commands.savePlayers = [this](const vx::PlayerChoice& players) {
+        if (players == storedPlayers_) return;
+        shell::SavePlayerChoice(players);
+        storedPlayers_ = players;
+    };
     commands.playSound = [this](std::string_view file) { sounds_.Play(file); };
     commands.loadBitmap = [](std::string_view name, QImage& image) {
         return VXK_LoadAnyBitmap(std::string(name), image);

@@ -20,6 +20,7 @@
 #include "game/main_window.h"
 #include "game/newgameF.h"
 #include "game/sprite.h"
+#include "platform/registry.h"
 #include "shell/settings.h"
 #include "tests/app/game_modules.h"
 #include "tests/support/modal_script.h"
@@ -37,6 +38,11 @@ const QString kThinksKing = QString::fromUtf8("Přemýšlí počítač – táhn
 
 QPoint Square(int c, int r) { return {51 * (c - 1) + 26, 51 * (r - 1) + 26}; }
 constexpr int kSteps[] = {-11, -10, -9, -1, +1, +9, +10, +11};
+
+bool UserValueExists(const char* name) {
+    platform::Registry reg(platform::RootKey::CurrentUser);
+    return reg.OpenKey("Software\\ZANTO Software\\Kvarelo v2.10", false) && reg.ValueExists(name);
+}
 
 // The hive a previous run left: its settings and, when given, a players' choice.
 struct PreviousRun {
@@ -359,6 +365,13 @@ TEST_F(OpponentTest, TheHintIsOffWhileTheComputerIsToMove) {
 
 TEST_F(OpponentTest, TheChoiceIsStoredWhenAMatchStartsAndOfferedNextTime) {
     EXPECT_EQ(windows.newGame().Choice(), vx::PlayerChoice{});
+    const auto hive = [] { return testsupport::ReadFile(platform::HiveFile(platform::RootKey::CurrentUser)); };
+    const auto firstStart = hive();
+    StartMatch(PlayerKind::Human, PlayerKind::Human);
+    EXPECT_EQ(hive(), firstStart);  // two people, as ever: nothing more is written
+    EXPECT_FALSE(UserValueExists("Player1Kind"));
+    form().EndGameM->trigger();
+
     script->Then([](QWidget* w) {
         auto* d = static_cast<game::TNewGameForm*>(w);
         d->SetChoice({PlayerKind::Advanced, PlayerKind::Human});
@@ -370,8 +383,10 @@ TEST_F(OpponentTest, TheChoiceIsStoredWhenAMatchStartsAndOfferedNextTime) {
     StartMatch(PlayerKind::Master, PlayerKind::Advanced);
     EXPECT_EQ(shell::LoadPlayerChoice(), (vx::PlayerChoice{PlayerKind::Master, PlayerKind::Advanced}));
     form().EndGameM->trigger();
-
     EXPECT_EQ(windows.newGame().Choice(), (vx::PlayerChoice{PlayerKind::Master, PlayerKind::Advanced}));
+    StartMatch(PlayerKind::Human, PlayerKind::Human);  // back to two people: stored too
+    EXPECT_EQ(shell::LoadPlayerChoice(), vx::PlayerChoice{});
+    EXPECT_TRUE(UserValueExists("Player1Kind"));
 }
 
 class StoredChoiceTest : public OpponentTest {
