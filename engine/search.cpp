@@ -36,14 +36,14 @@ bool Searcher::Tick() {
     return aborted_;
 }
 
-int Searcher::QuickLower(const Board& board, Bits* zone) const {
+int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
     Bits exits = board.KingExits();
     if (PopCount(exits) <= 1) {
         if (zone) *zone = exits;
         return 1;
     }
     const WindowTable* windows = windows_ ? windows_->load(std::memory_order_acquire) : nullptr;
-    if (windows) {
+    if (windows && cap > 2 && cap <= windows->MaxValue()) {
         Bits z = 0;
         int v = windows->LowerBound(board, &z);
         if (v >= 2) {
@@ -85,7 +85,7 @@ bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
     }
     {
         Bits z = 0;
-        if (QuickLower(board, &z) > n) {
+        if (QuickLower(board, &z, n + 1) > n) {
             zone = z;
             return false;
         }
@@ -126,6 +126,20 @@ bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* best) {
         zone = exits & -exits;
         if (best) *best = LowestSquare(exits);
         return false;
+    }
+    if (n == 1 && !best) {
+        // One wall left: every step must leave the king a single exit.
+        const Geometry& g = Geo();
+        for (Bits e = exits; e; e &= e - 1) {
+            const int k = LowestSquare(e);
+            const Bits out = g.neighbours[k] & ~board.walls;
+            if (out & (out - 1)) {
+                Bits rest = out & (out - 1);
+                zone = Bit(k) | (out & -out) | (rest & -rest);
+                return false;
+            }
+        }
+        return true;
     }
     MoveList steps = KingMoves(board, best ? rootSeed_ : 0);
     for (int i = 0; i < steps.count; ++i) {

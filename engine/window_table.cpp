@@ -125,32 +125,32 @@ std::unique_ptr<WindowTable> WindowTable::LoadOrBuild(const std::string& dir, co
 
 int WindowTable::LowerBound(const Board& board, Bits* zone) const {
     const int kr = board.king / 8, kc = board.king % 8;
-    int best = 0;
-    Bits bestZone = 0;
-    for (int r0 = kr - 3; r0 <= kr; ++r0)
-        for (int c0 = kc - 3; c0 <= kc; ++c0) {
+    // Rows kr-3..kr+3 as 16-bit rows with four wall columns on either side.
+    unsigned rows[7];
+    for (int i = 0; i < 7; ++i) {
+        int r = kr - 3 + i;
+        rows[i] = r < 0 || r >= 8 ? 0xffffu : 0xf00fu | (static_cast<unsigned>((board.walls >> (r * 8)) & 0xff) << 4);
+    }
+    int best = 0, bestR = 0, bestC = 0;
+    for (int dr = 0; dr < 4; ++dr)
+        for (int dc = 0; dc < 4; ++dc) {
+            // Window rows kr-3+dr .. kr+dr, columns kc-3+dc .. kc+dc; padded column index +4.
+            const int shift = kc - 3 + dc + 4;
             unsigned w = 0;
-            Bits squares = 0;
-            for (int i = 0; i < 4; ++i) {
-                int r = r0 + i;
-                for (int j = 0; j < 4; ++j) {
-                    int c = c0 + j;
-                    if (r < 0 || r >= 8 || c < 0 || c >= 8) {
-                        w |= 1u << (i * 4 + j);
-                        continue;
-                    }
-                    int sq = r * 8 + c;
-                    squares |= Bit(sq);
-                    if (board.walls & Bit(sq)) w |= 1u << (i * 4 + j);
-                }
-            }
-            int value = Value(w, (kr - r0) * 4 + (kc - c0));
+            for (int i = 0; i < 4; ++i) w |= ((rows[dr + i] >> shift) & 0xfu) << (4 * i);
+            int value = Value(w, (3 - dr) * 4 + (3 - dc));
             if (value > best) {
                 best = value;
-                bestZone = squares;
+                bestR = kr - 3 + dr;
+                bestC = kc - 3 + dc;
             }
         }
-    if (zone) *zone = bestZone;
+    if (zone) {
+        Bits squares = 0;
+        for (int r = std::max(bestR, 0); r < std::min(bestR + 4, 8); ++r)
+            for (int c = std::max(bestC, 0); c < std::min(bestC + 4, 8); ++c) squares |= Bit(r * 8 + c);
+        *zone = squares;
+    }
     return best;
 }
 
