@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/levels.h"
+#include "engine/parallel.h"
 #include "engine/position.h"
 #include "engine/search.h"
 #include "engine/transposition.h"
@@ -72,7 +73,18 @@ Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds tim
     SearchLimits limits;
     limits.cancel = &cancel;
     limits.deadline = std::chrono::steady_clock::now() + timeLimit;
-    (void)threads;
+    if (threads > 1) {
+        // Helpers get tables of their own, together the size of the main one.
+        std::vector<std::unique_ptr<TranspositionTable>> extra;
+        std::vector<TranspositionTable*> tables{&impl_->table};
+        for (int t = 1; t < threads; ++t) {
+            extra.push_back(std::make_unique<TranspositionTable>(impl_->options.tableBytes / static_cast<std::size_t>(threads)));
+            tables.push_back(extra.back().get());
+        }
+        std::uint64_t nodes = 0;
+        Bounds b = SolveParallel(board, position.builderToMove, tables, &impl_->windows, limits, &nodes);
+        return ToAnalysis(b, nodes);
+    }
     Searcher proofs(impl_->table, &impl_->windows);
     proofs.SetLimits(limits);
     Bounds b = position.builderToMove ? proofs.SolveBuilder(board) : proofs.SolveKing(board);

@@ -93,7 +93,7 @@ TEST(EngineSearch, AgreesWithPlainMinimaxOnRandomFourByFour) {
     }
 }
 
-TEST(EngineSearch, AgreesWithPlainMinimaxOnRandomFiveByFiveMidGame) {
+TEST(EngineSearch, AgreesWithPlainMinimaxOnRandomFiveByFiveMidGameOnOneAndSeveralThreads) {
     std::mt19937_64 rng(77);
     enginetest::Minimax m(5);
     engine::Engine e(Options(true));
@@ -101,9 +101,24 @@ TEST(EngineSearch, AgreesWithPlainMinimaxOnRandomFiveByFiveMidGame) {
     std::atomic<bool> cancel{false};
     for (int i = 0; i < 20; ++i) {
         engine::Position p = RandomPosition(5, rng, 0.35, i % 2 == 0);
-        engine::Analysis a = e.Analyse(p, 10s, 1, cancel);
-        ASSERT_TRUE(a.Exact());
-        EXPECT_EQ(a.lower, m.Value(p)) << "position " << i;
+        const int value = m.Value(p);
+        for (int threads : {1, 3}) {
+            engine::Analysis a = e.Analyse(p, 10s, threads, cancel);
+            ASSERT_TRUE(a.Exact());
+            EXPECT_EQ(a.lower, value) << "position " << i << " threads " << threads;
+            ASSERT_TRUE(a.best.has_value());
+            engine::Position next = p;
+            if (p.builderToMove) {
+                next.AddWall(*a.best);
+                next.builderToMove = false;
+                if (!m.Steps(next.walls, engine::SquareBit(5, next.king)).empty())
+                    EXPECT_EQ(m.Value(next), value - 1) << "position " << i << " threads " << threads;
+            } else {
+                next.king = *a.best;
+                next.builderToMove = true;
+                EXPECT_EQ(m.Value(next), value) << "position " << i << " threads " << threads;
+            }
+        }
     }
 }
 
