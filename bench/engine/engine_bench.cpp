@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,25 +34,44 @@ double PeakResidentMegabytes() {
     return 0;
 }
 
-// Proof of a fixed budget on the 8 x 8 start, with and without the table.
-void ProofRun(benchmark::State& state, bool windows) {
-    const int budget = static_cast<int>(state.range(0));
+// Proof of a fixed budget from a field's start.
+std::uint64_t Prove(int size, int budget, bool windows) {
     std::atomic<const engine::WindowTable*> ptr{windows ? &Windows() : nullptr};
+    engine::TranspositionTable table(std::size_t{64} << 20);
+    engine::Searcher s(table, &ptr);
+    engine::Bits zone = 0;
+    benchmark::DoNotOptimize(s.BuilderTraps(engine::ToBoard(engine::StartPosition(size)), budget, zone));
+    return s.Nodes();
+}
+
+// Nodes a second on the 8 x 8 start.
+void BM_ProofNodesPerSecond(benchmark::State& state) {
+    Windows();
     std::uint64_t nodes = 0;
-    for (auto _ : state) {
-        engine::TranspositionTable table(std::size_t{64} << 20);
-        engine::Searcher s(table, &ptr);
-        engine::Bits zone = 0;
-        benchmark::DoNotOptimize(s.BuilderTraps(engine::ToBoard(engine::StartPosition(8)), budget, zone));
-        nodes += s.Nodes();
-    }
+    for (auto _ : state) nodes += Prove(8, static_cast<int>(state.range(0)), true);
     state.counters["nodes_per_second"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
     state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kAvgIterations);
 }
-void BM_ProofAnchorNoWindowTable(benchmark::State& state) { ProofRun(state, false); }
-void BM_ProofWithWindowTable(benchmark::State& state) { ProofRun(state, true); }
-BENCHMARK(BM_ProofAnchorNoWindowTable)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ProofWithWindowTable)->Arg(9)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProofNodesPerSecond)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The window table's gain: the same proof (6 x 6, budget 8) without the
+// table is the anchor; ratios are anchor / with table.
+void BM_WindowTableGain(benchmark::State& state) {
+    Windows();
+    double timeRatio = 0, nodeRatio = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double anchorNodes = static_cast<double>(Prove(6, 8, false));
+        auto t1 = std::chrono::steady_clock::now();
+        double nodes = static_cast<double>(Prove(6, 8, true));
+        auto t2 = std::chrono::steady_clock::now();
+        timeRatio = std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count();
+        nodeRatio = anchorNodes / nodes;
+    }
+    state.counters["anchor_over_table_time"] = timeRatio;
+    state.counters["anchor_over_table_nodes"] = nodeRatio;
+}
+BENCHMARK(BM_WindowTableGain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The exact value of an n x n field from its start.
 void BM_SmallFieldValue(benchmark::State& state) {
@@ -60,10 +80,12 @@ void BM_SmallFieldValue(benchmark::State& state) {
     o.tableBytes = std::size_t{128} << 20;
     int value = 0;
     for (auto _ : state) {
-        engine::Engine e(o);
-        e.WaitForWindowTable();
+        state.PauseTiming();
+        auto e = std::make_unique<engine::Engine>(o);
+        e->WaitForWindowTable();
+        state.ResumeTiming();
         std::atomic<bool> cancel{false};
-        engine::Analysis a = e.Analyse(engine::StartPosition(size), 600s, 1, cancel);
+        engine::Analysis a = e->Analyse(engine::StartPosition(size), 600s, 1, cancel);
         value = a.Exact() ? a.lower : -1;
     }
     state.counters["value"] = value;
