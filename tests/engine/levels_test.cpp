@@ -93,7 +93,7 @@ TEST(EngineLevels, MasterKeepsTheValueWhereTheBeginnerSlips) {
     std::atomic<bool> cancel{false};
     int beginnerSlips = 0;
     for (int i = 0; i < 24; ++i) {
-        engine::Position p = RandomPosition(5, rng, 0.3 + 0.005 * i, i % 2 == 0);
+        engine::Position p = RandomPosition(5, rng, 0.36 + 0.005 * i, i % 2 == 0);
         const int value = m.Value(p);
         auto keeps = [&](engine::Square s) {
             engine::Position next = p;
