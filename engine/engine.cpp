@@ -43,8 +43,21 @@ void Engine::WaitForWindowTable() const {
     if (impl_->loader.joinable()) impl_->loader.join();
 }
 
+namespace {
+
+// Sizes 3..8, the king on the field and not on a wall, no wall off the field.
+bool Valid(const Position& p) {
+    if (p.size < kMinSize || p.size > kMaxSize) return false;
+    if (p.king.column < 1 || p.king.row < 1 || p.king.column > p.size || p.king.row > p.size) return false;
+    if (p.size < 8 && (p.walls >> (p.size * p.size)) != 0) return false;
+    return !p.HasWall(p.king);
+}
+
+}  // namespace
+
 std::optional<Square> Engine::ChooseMove(const Position& position, Level level, std::uint64_t seed,
                                          std::chrono::milliseconds timeLimit, const std::atomic<bool>& cancel) {
+    if (!Valid(position)) return std::nullopt;
     const Board board = ToBoard(position);
     Searcher proofs(impl_->table, &impl_->windows);
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
@@ -68,6 +81,7 @@ Analysis ToAnalysis(const Bounds& b, std::uint64_t nodes) {
 
 Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds timeLimit, int threads,
                          const std::atomic<bool>& cancel) {
+    if (!Valid(position)) return Analysis{0, 0, std::nullopt, 0};
     const Board board = ToBoard(position);
     if (board.Enclosed()) return Analysis{0, 0, std::nullopt, 0};
     SearchLimits limits;

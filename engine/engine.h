@@ -77,12 +77,14 @@ public:
     // A move for the side to move: the square for the builder's wall, or the
     // square the king steps to. Deterministic for a given seed; returns early
     // with the best move found so far when cancel becomes true or the time is up.
-    // Empty only when the side to move has no move (a walled-in king).
+    // Empty only when the side to move has no move (a walled-in king) or the
+    // position is not one of a round (size, king off the field or on a wall).
     std::optional<Square> ChooseMove(const Position& position, Level level, std::uint64_t seed,
                                      std::chrono::milliseconds timeLimit,
                                      const std::atomic<bool>& cancel);
 
-    // Exact value or proven bounds within the time, with the best move.
+    // Exact value or proven bounds within the time, with the best move;
+    // 0 and no move for a walled-in king or a position that is not one of a round.
     Analysis Analyse(const Position& position, std::chrono::milliseconds timeLimit, int threads,
                      const std::atomic<bool>& cancel);
 

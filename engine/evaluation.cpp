@@ -12,17 +12,23 @@ constexpr int kBreadth = 14;  // walls looked at below the root
 constexpr int kInfinity = INT_MAX / 4;
 }  // namespace
 
-int Evaluate(const Board& board) {
+int Evaluate(const Board& board, int lower) {
     const Geometry& g = Geo();
     const Bits exits = board.KingExits();
     const int e = PopCount(exits);
     if (e <= 1) return kUnit;
-    int most = 0;
-    for (Bits x = exits; x; x &= x - 1) most = std::max(most, FreeAround(board, LowestSquare(x)));
+    int most = 0, sum = 0;
+    for (Bits x = exits; x; x &= x - 1) {
+        const int f = FreeAround(board, LowestSquare(x));
+        most = std::max(most, f);
+        sum += f;
+    }
     const Bits open = board.Free();
     const int near2 = PopCount(open & g.ball[board.king][2]);
     const int near3 = PopCount(open & g.ball[board.king][3]);
-    return 14 * most + 5 * e + 3 * near2 + near3;
+    // Least-squares fit (in 1/1000 walls) to proven values of random 8 x 8 positions.
+    const int thousandths = -1256 - 113 * e + 12 * most + 39 * sum + 41 * near2 + 78 * near3 + 1105 * lower;
+    return std::max(lower * kUnit, thousandths * kUnit / 1000);
 }
 
 bool AlphaBeta::Tick() {
@@ -38,7 +44,7 @@ int AlphaBeta::BuilderNode(const Board& board, int depth, int alpha, int beta) {
     const Bits exits = board.KingExits();
     if (PopCount(exits) == 1) return kUnit;
     const int floor = kUnit * proofs_.QuickLower(board);
-    if (depth <= 0) return std::max(floor, Evaluate(board));
+    if (depth <= 0) return Evaluate(board, floor / kUnit);
     alpha = std::max(alpha, floor - 1);
     MoveList walls = WallMoves(board, 3);
     int best = kInfinity;

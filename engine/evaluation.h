@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// Estimated walls (in sixteenths) for the builder to move.
-int Evaluate(const Board& board);
+// Estimated walls (in sixteenths) for the builder to move, given a proven
+// lower bound (never below it).
+int Evaluate(const Board& board, int lower);
 inline constexpr int kUnit = 16;
 
 class AlphaBeta {

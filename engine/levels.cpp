@@ -31,7 +31,7 @@ int BeginnerBuilder(const Board& board, Rng& rng) {
         for (Bits e = next.KingExits(); e; e &= e - 1) {
             Board after = next;
             after.king = LowestSquare(e);
-            worst = std::max(worst, Evaluate(after));
+            worst = std::max(worst, Evaluate(after, 2));
         }
         int score = worst + rng.Below(4 * kUnit);
         if (score < bestScore) {

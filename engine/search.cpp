@@ -43,7 +43,7 @@ int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
         return 1;
     }
     const WindowTable* windows = windows_ ? windows_->load(std::memory_order_acquire) : nullptr;
-    if (windows && cap > 2 && cap <= windows->MaxValue()) {
+    if (windows && (cap == 0 || (cap > 2 && cap <= windows->MaxValue()))) {
         Bits z = 0;
         int v = windows->LowerBound(board, &z);
         if (v >= 2) {

@@ -57,9 +57,9 @@ public:
     Bounds SolveKing(const Board& board, int maxBudget = 64);
 
     // A proven lower bound for a builder-to-move position from cheap rules
-    // and the window table (1 when nothing better is known). Bounds above
-    // cap are not needed by the caller and may be skipped.
-    int QuickLower(const Board& board, Bits* zone = nullptr, int cap = 64) const;
+    // and the window table (1 when nothing better is known). A nonzero cap
+    // says only whether the bound reaches cap matters.
+    int QuickLower(const Board& board, Bits* zone = nullptr, int cap = 0) const;
 
 private:
     bool Tick();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,42 +34,70 @@ double PeakResidentMegabytes() {
     return 0;
 }
 
-// Proof of a fixed budget on the 8 x 8 start, with and without the table.
-void ProofRun(benchmark::State& state, bool windows) {
-    const int budget = static_cast<int>(state.range(0));
+// Proof of a fixed budget from a field's start, on a fresh table.
+std::uint64_t Prove(int size, int budget, bool windows, engine::TranspositionTable& table) {
     std::atomic<const engine::WindowTable*> ptr{windows ? &Windows() : nullptr};
+    table.Clear();
+    engine::Searcher s(table, &ptr);
+    engine::Bits zone = 0;
+    benchmark::DoNotOptimize(s.BuilderTraps(engine::ToBoard(engine::StartPosition(size)), budget, zone));
+    return s.Nodes();
+}
+
+engine::TranspositionTable& BenchTable() {
+    static engine::TranspositionTable table(std::size_t{64} << 20);
+    return table;
+}
+
+// Nodes a second on the 8 x 8 start.
+void BM_ProofNodesPerSecond(benchmark::State& state) {
+    Windows();
     std::uint64_t nodes = 0;
-    for (auto _ : state) {
-        engine::TranspositionTable table(std::size_t{64} << 20);
-        engine::Searcher s(table, &ptr);
-        engine::Bits zone = 0;
-        benchmark::DoNotOptimize(s.BuilderTraps(engine::ToBoard(engine::StartPosition(8)), budget, zone));
-        nodes += s.Nodes();
-    }
+    for (auto _ : state) nodes += Prove(8, static_cast<int>(state.range(0)), true, BenchTable());
     state.counters["nodes_per_second"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
     state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kAvgIterations);
 }
-void BM_ProofAnchorNoWindowTable(benchmark::State& state) { ProofRun(state, false); }
-void BM_ProofWithWindowTable(benchmark::State& state) { ProofRun(state, true); }
-BENCHMARK(BM_ProofAnchorNoWindowTable)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ProofWithWindowTable)->Arg(9)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProofNodesPerSecond)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The exact value of an n x n field from its start.
+// The window table's gain: the same proof (6 x 6, budget 8) without the
+// table is the anchor; ratios are anchor / with table.
+void BM_WindowTableGain(benchmark::State& state) {
+    Windows();
+    double timeRatio = 0, nodeRatio = 0;
+    for (auto _ : state) {
+        BenchTable().Clear();
+        auto t0 = std::chrono::steady_clock::now();
+        double anchorNodes = static_cast<double>(Prove(6, 8, false, BenchTable()));
+        auto t1 = std::chrono::steady_clock::now();
+        BenchTable().Clear();
+        auto t2 = std::chrono::steady_clock::now();
+        double nodes = static_cast<double>(Prove(6, 8, true, BenchTable()));
+        auto t3 = std::chrono::steady_clock::now();
+        timeRatio = std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t3 - t2).count();
+        nodeRatio = anchorNodes / nodes;
+    }
+    state.counters["anchor_over_table_time"] = timeRatio;
+    state.counters["anchor_over_table_nodes"] = nodeRatio;
+}
+BENCHMARK(BM_WindowTableGain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The exact value of an n x n field from its start (7 x 7 stops after
+// ten minutes with the bounds it proved).
 void BM_SmallFieldValue(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     engine::EngineOptions o;
     o.tableBytes = std::size_t{128} << 20;
-    int value = 0;
+    engine::Engine e(o);
+    e.WaitForWindowTable();
+    engine::Analysis a;
     for (auto _ : state) {
-        engine::Engine e(o);
-        e.WaitForWindowTable();
         std::atomic<bool> cancel{false};
-        engine::Analysis a = e.Analyse(engine::StartPosition(size), 600s, 1, cancel);
-        value = a.Exact() ? a.lower : -1;
+        a = e.Analyse(engine::StartPosition(size), 600s, 1, cancel);
     }
-    state.counters["value"] = value;
+    state.counters["lower"] = a.lower;
+    state.counters["upper"] = a.upper;
 }
-BENCHMARK(BM_SmallFieldValue)->DenseRange(3, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmallFieldValue)->DenseRange(3, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WindowTableBuild(benchmark::State& state) {
     std::size_t bytes = 0;

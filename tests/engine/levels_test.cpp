@@ -52,14 +52,30 @@ TEST(EngineLevels, EveryLevelPlaysLegalMovesOnEveryFieldSize) {
         }
 }
 
-TEST(EngineLevels, WalledInKingHasNoMove) {
+TEST(EngineLevels, NoMoveForAWalledInKingOrAPositionOutsideARound) {
     engine::Engine e(Small());
     std::atomic<bool> cancel{false};
-    engine::Position p{3, 0, {1, 1}, false};
-    p.AddWall({2, 1});
-    p.AddWall({1, 2});
-    p.AddWall({2, 2});
-    for (engine::Level level : kLevels) EXPECT_FALSE(e.ChooseMove(p, level, 1, 100ms, cancel).has_value());
+    engine::Position walledIn{3, 0, {1, 1}, false};
+    walledIn.AddWall({2, 1});
+    walledIn.AddWall({1, 2});
+    walledIn.AddWall({2, 2});
+    engine::Position onWall = engine::StartPosition(8);
+    onWall.AddWall(onWall.king);
+    const engine::Position cases[] = {
+        walledIn,
+        onWall,
+        {9, 0, {5, 4}, true},
+        {2, 0, {1, 1}, true},
+        {8, 0, {9, 4}, true},
+        {5, std::uint64_t{1} << 30, {3, 2}, true},
+    };
+    for (const engine::Position& p : cases) {
+        for (engine::Level level : kLevels) EXPECT_FALSE(e.ChooseMove(p, level, 1, 100ms, cancel).has_value());
+        engine::Analysis a = e.Analyse(p, 100ms, 1, cancel);
+        EXPECT_EQ(a.lower, 0);
+        EXPECT_EQ(a.upper, 0);
+        EXPECT_FALSE(a.best.has_value());
+    }
 }
 
 TEST(EngineLevels, SameSeedSameMoveAndSeedsVaryTheBeginner) {
@@ -93,7 +109,7 @@ TEST(EngineLevels, MasterKeepsTheValueWhereTheBeginnerSlips) {
     std::atomic<bool> cancel{false};
     int beginnerSlips = 0;
     for (int i = 0; i < 24; ++i) {
-        engine::Position p = RandomPosition(5, rng, 0.3 + 0.005 * i, i % 2 == 0);
+        engine::Position p = RandomPosition(5, rng, 0.36 + 0.005 * i, i % 2 == 0);
         const int value = m.Value(p);
         auto keeps = [&](engine::Square s) {
             engine::Position next = p;

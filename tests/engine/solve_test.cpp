@@ -155,13 +155,17 @@ TEST_F(Prove, SmallFieldCertificateIsCheckedAndDamageRejected) {
 
 TEST_F(Prove, ResumesFromTheResultsFile) {
     const std::string results = (dir / "r.txt").string(), cert = (dir / "c.cert").string();
-    std::ofstream(results) << "kvarelo-prove 1 size 4\nlower 3\nlower 7\nsurvives 7 3,3 00000000000000ff\nsurv";
-    ToolRun r = RunSolve("--prove --size 4 --memory 32 --results " + results + " --certificate " + cert);
+    // Proven bounds and a torn last line, as an interruption leaves them.
+    std::ofstream(results) << "kvarelo-prove 1 size 5\nlower 3\nlower 9\nsurvives 9 3,3 0000000000ffffff\nsurv";
+    ToolRun r = RunSolve("--prove --size 5 --memory 32 --results " + results + " --certificate " + cert);
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("value >= 7\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("value >= 3\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("value 8\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("value >= 9\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("value >= 8\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("value 10\n"), std::string::npos) << r.out;
     EXPECT_EQ(RunSolve("--check " + cert).code, 0);
+    const std::string log = Read(results);
+    EXPECT_NE(log.find("\nupper 10 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("survives 9 3,3 "), log.rfind("survives 9 3,3 "));  // not searched again
 
     std::ofstream(results, std::ios::trunc) << "kvarelo-prove 1 size 5\n";
     r = RunSolve("--prove --size 4 --results " + results + " --certificate " + cert);

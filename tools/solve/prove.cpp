@@ -180,6 +180,12 @@ int ProveCommand(const Options& options) {
     std::vector<std::unique_ptr<engine::TranspositionTable>> tables;
     for (int t = 0; t < threads; ++t) tables.push_back(std::make_unique<engine::TranspositionTable>(tableBytes));
 
+    if (engine::Searcher(*tables[0], &windowPtr).QuickLower(root) > progress.lower) {
+        // The window table's bound needs no search.
+        progress.lower = engine::Searcher(*tables[0], &windowPtr).QuickLower(root);
+        progress.survived.clear();
+        results.Append("lower " + std::to_string(progress.lower));
+    }
     std::cout << "proving the " << size << " x " << size << " field; results in " << resultsPath << "\n";
     std::cout << "value >= " << progress.lower << std::endl;
     int budget = progress.lower;
