@@ -123,7 +123,7 @@ std::unique_ptr<WindowTable> WindowTable::LoadOrBuild(const std::string& dir, co
     return table;
 }
 
-int WindowTable::LowerBound(const Board& board, Bits* zone) const {
+int WindowTable::LowerBound(const Board& board, Bits* zone, int enough) const {
     const int kr = board.king / 8, kc = board.king % 8;
     // Rows kr-3..kr+3 as 16-bit rows with four wall columns on either side.
     unsigned rows[7];
@@ -143,8 +143,10 @@ int WindowTable::LowerBound(const Board& board, Bits* zone) const {
                 best = value;
                 bestR = kr - 3 + dr;
                 bestC = kc - 3 + dc;
+                if (best >= enough) goto done;
             }
         }
+done:
     if (zone) {
         Bits squares = 0;
         for (int r = std::max(bestR, 0); r < std::min(bestR + 4, 8); ++r)

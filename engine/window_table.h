@@ -29,9 +29,9 @@ public:
     int Value(unsigned walls, int p) const { return values_[(walls << 4) | static_cast<unsigned>(p)]; }
     int MaxValue() const { return maxValue_; }
 
-    // Best lower bound over the windows that hold the king; zone gets the
-    // squares of the window that gave it.
-    int LowerBound(const Board& board, Bits* zone) const;
+    // Best lower bound over the windows that hold the king (or the first
+    // that reaches enough); zone gets the squares of the window that gave it.
+    int LowerBound(const Board& board, Bits* zone, int enough = 64) const;
 
     const std::vector<std::uint8_t>& Data() const { return values_; }
 
