@@ -36,7 +36,7 @@ bool Searcher::Tick() {
     return aborted_;
 }
 
-int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
+KVR_HOT int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
     Bits exits = board.KingExits();
     if (PopCount(exits) <= 1) {
         if (zone) *zone = exits;
@@ -59,7 +59,7 @@ int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
     return 2;
 }
 
-bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
+KVR_HOT bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
     if (Tick()) return false;
     const Bits exits = board.KingExits();
     if (PopCount(exits) == 1) {
@@ -122,7 +122,7 @@ bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
     return false;
 }
 
-bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* best) {
+KVR_HOT bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* best) {
     const Bits exits = board.KingExits();
     if (!exits) return true;
     if (n <= 0) {
