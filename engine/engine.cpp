@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -60,7 +61,9 @@ std::optional<Square> Engine::ChooseMove(const Position& position, Level level, 
     if (!Valid(position)) return std::nullopt;
     const Board board = ToBoard(position);
     Searcher proofs(impl_->table, &impl_->windows);
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    // A small margin keeps the answer inside the limit.
+    const auto margin = std::min<std::chrono::milliseconds>(timeLimit / 50, std::chrono::milliseconds(20));
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit - margin;
     int move = PickMove(proofs, board, position.builderToMove, level, seed, deadline, cancel);
     if (move < 0) return std::nullopt;
     return ExternalSquare(move);

@@ -42,6 +42,10 @@ struct Position {
 inline Square StartSquare(int size) { return {size / 2 + 1, size / 2}; }
 inline Position StartPosition(int size) { return Position{size, 0, StartSquare(size), true}; }
 
+// Beginner: a rough look at the king's room with much noise; takes a trap
+// one wall away. Advanced: proves a few walls deep, else a shallow
+// alpha-beta with some noise. Master: the proven best move whenever the
+// proof fits in its time, else the best heuristic move.
 enum class Level { Beginner, Advanced, Master };
 
 struct EngineOptions {

@@ -11,12 +11,18 @@ void Order(MoveList& list, const int* score, std::uint64_t tieSeed) {
         Rng rng(tieSeed);
         for (int i = list.count - 1; i > 0; --i) std::swap(list.squares[i], list.squares[rng.Below(i + 1)]);
     }
-    std::stable_sort(list.squares, list.squares + list.count, [&](int a, int b) { return score[a] > score[b]; });
+    // Insertion sort: short lists, stable, no allocation.
+    for (int i = 1; i < list.count; ++i) {
+        const std::uint8_t sq = list.squares[i];
+        int j = i;
+        for (; j > 0 && score[list.squares[j - 1]] < score[sq]; --j) list.squares[j] = list.squares[j - 1];
+        list.squares[j] = sq;
+    }
 }
 
 }  // namespace
 
-MoveList WallMoves(const Board& board, int reach, std::uint64_t tieSeed) {
+KVR_HOT MoveList WallMoves(const Board& board, int reach, std::uint64_t tieSeed) {
     const Geometry& g = Geo();
     Bits candidates = board.Free() & g.ball[board.king][std::clamp(reach, 0, 8)];
     Bits exits = board.KingExits();
@@ -35,7 +41,7 @@ MoveList WallMoves(const Board& board, int reach, std::uint64_t tieSeed) {
     return list;
 }
 
-MoveList KingMoves(const Board& board, std::uint64_t tieSeed) {
+KVR_HOT MoveList KingMoves(const Board& board, std::uint64_t tieSeed) {
     int score[64];
     MoveList list;
     for (Bits e = board.KingExits(); e; e &= e - 1) {

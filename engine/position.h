@@ -7,6 +7,14 @@
 
 #include "engine/engine.h"
 
+// The search's hot functions get a copy for processors with a population
+// count instruction, chosen when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KVR_HOT __attribute__((target_clones("popcnt", "default")))
+#else
+#define KVR_HOT
+#endif
+
 namespace engine {
 
 using Bits = std::uint64_t;

@@ -36,7 +36,7 @@ bool Searcher::Tick() {
     return aborted_;
 }
 
-int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
+KVR_HOT int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
     Bits exits = board.KingExits();
     if (PopCount(exits) <= 1) {
         if (zone) *zone = exits;
@@ -45,7 +45,7 @@ int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
     const WindowTable* windows = windows_ ? windows_->load(std::memory_order_acquire) : nullptr;
     if (windows && (cap == 0 || (cap > 2 && cap <= windows->MaxValue()))) {
         Bits z = 0;
-        int v = windows->LowerBound(board, &z);
+        int v = windows->LowerBound(board, &z, cap ? cap : 64);
         if (v >= 2) {
             if (zone) *zone = z;
             return v;
@@ -59,7 +59,7 @@ int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
     return 2;
 }
 
-bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
+KVR_HOT bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
     if (Tick()) return false;
     const Bits exits = board.KingExits();
     if (PopCount(exits) == 1) {
@@ -71,22 +71,25 @@ bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
         zone = (exits & -exits) | (rest & -rest);
         return false;
     }
-    const Canonical key = Canonicalise(board);
+    {
+        // The window bound is cheap (its table stays in cache): before the table probe.
+        Bits z = 0;
+        if (QuickLower(board, &z, n + 1) > n) {
+            zone = z;
+            return false;
+        }
+    }
+    // Budget-2 nodes are many and cheap: they bypass the transposition table.
+    const bool useTable = n >= 3 || best;
+    const Canonical key = useTable ? Canonicalise(board) : Canonical{board.walls, board.king, 0};
     int hint = -1;
-    if (const TableEntry* e = table_.Find(key.walls, key.king)) {
+    if (const TableEntry* e = useTable ? table_.Find(key.walls, key.king) : nullptr) {
         if (e->upper <= n) {
             if (!best) return true;
             if (e->best != 0xff) hint = Geo().map[board.size][Geo().inverse[key.symmetry]][e->best];
         }
         if (e->lower > n) {
             zone = ZoneBack(board.size, key.symmetry, e->zone);
-            return false;
-        }
-    }
-    {
-        Bits z = 0;
-        if (QuickLower(board, &z, n + 1) > n) {
-            zone = z;
             return false;
         }
     }
@@ -107,19 +110,19 @@ bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
         bool trapped = KingTrapped(next, n - 1, z);
         if (aborted_) return false;
         if (trapped) {
-            table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
+            if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
             if (best) *best = w;
             return true;
         }
         allowed &= z;
         union_ |= z;
     }
-    table_.StoreLower(key.walls, key.king, n + 1, Transform(board.size, key.symmetry, union_ & Geo().fieldMask[board.size]));
+    if (useTable) table_.StoreLower(key.walls, key.king, n + 1, Transform(board.size, key.symmetry, union_ & Geo().fieldMask[board.size]));
     zone = union_;
     return false;
 }
 
-bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* best) {
+KVR_HOT bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* best) {
     const Bits exits = board.KingExits();
     if (!exits) return true;
     if (n <= 0) {

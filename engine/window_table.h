@@ -1,5 +1,6 @@
 #pragma once
-// Exact values of the game on a 4 x 4 window, every wall set and king square.
+// Exact values of the game on a 4 x 5 window, every wall set and king square;
+// used upright and turned (5 x 4).
 // Walling everything outside a window around the king only helps the builder,
 // so the window's value is a proven lower bound for the whole field.
 
@@ -15,8 +16,9 @@ namespace engine {
 
 class WindowTable {
 public:
-    static constexpr int kSide = 4;
-    static constexpr int kSquares = kSide * kSide;
+    static constexpr int kRows = 4;
+    static constexpr int kColumns = 5;
+    static constexpr int kSquares = kRows * kColumns;
 
     // Computes the table; returns null when stop becomes true first.
     static std::unique_ptr<WindowTable> Build(const std::atomic<bool>* stop = nullptr);
@@ -25,13 +27,15 @@ public:
     static std::unique_ptr<WindowTable> LoadOrBuild(const std::string& dir, const std::atomic<bool>* stop = nullptr);
     static std::string FileName();
 
-    // Builder to move, king at p (0..15) and walls w inside the window.
-    int Value(unsigned walls, int p) const { return values_[(walls << 4) | static_cast<unsigned>(p)]; }
+    // Builder to move, king at p and walls w inside the window (bit = row * 5 + column).
+    int Value(unsigned walls, int p) const {
+        return values_[static_cast<std::size_t>(walls) * kSquares + static_cast<unsigned>(p)];
+    }
     int MaxValue() const { return maxValue_; }
 
-    // Best lower bound over the windows that hold the king; zone gets the
-    // squares of the window that gave it.
-    int LowerBound(const Board& board, Bits* zone) const;
+    // Best lower bound over the windows that hold the king (or the first
+    // that reaches enough); zone gets the squares of the window that gave it.
+    int LowerBound(const Board& board, Bits* zone, int enough = 64) const;
 
     const std::vector<std::uint8_t>& Data() const { return values_; }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "engine/engine.h"
 #include "tests/engine/minimax.h"
+#include "tests/engine/test_cache.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ bool Legal(const engine::Position& p, engine::Square s) {
 engine::EngineOptions Small() {
     engine::EngineOptions o;
     o.tableBytes = std::size_t{8} << 20;
+    o.cacheDir = enginetest::TestCacheDir();
     return o;
 }
 
@@ -80,22 +83,24 @@ TEST(EngineLevels, NoMoveForAWalledInKingOrAPositionOutsideARound) {
 
 TEST(EngineLevels, SameSeedSameMoveAndSeedsVaryTheBeginner) {
     std::mt19937_64 rng(9);
+    std::vector<engine::Position> positions;
+    for (int i = 0; i < 8; ++i) positions.push_back(RandomPosition(8, rng, 0.45, i % 2 == 0));
     std::atomic<bool> cancel{false};
+    for (engine::Level level : kLevels) {
+        // Two engines given the same calls answer alike.
+        engine::Engine a(Small()), b(Small());
+        a.WaitForWindowTable();
+        b.WaitForWindowTable();
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            EXPECT_EQ(a.ChooseMove(positions[i], level, 42, 1s, cancel), b.ChooseMove(positions[i], level, 42, 1s, cancel))
+                << "position " << i << " level " << static_cast<int>(level);
+    }
+    engine::Engine e(Small());
     int differing = 0;
-    for (int i = 0; i < 8; ++i) {
-        engine::Position p = RandomPosition(8, rng, 0.45, i % 2 == 0);
-        for (engine::Level level : kLevels) {
-            engine::Engine a(Small()), b(Small());
-            a.WaitForWindowTable();
-            b.WaitForWindowTable();
-            EXPECT_EQ(a.ChooseMove(p, level, 42, 1s, cancel), b.ChooseMove(p, level, 42, 1s, cancel))
-                << "position " << i;
-        }
-        engine::Engine e(Small());
+    for (const auto& p : positions)
         if (e.ChooseMove(p, engine::Level::Beginner, 1, 100ms, cancel) !=
             e.ChooseMove(p, engine::Level::Beginner, 2, 100ms, cancel))
             ++differing;
-    }
     EXPECT_GT(differing, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "tests/engine/minimax.h"
+#include "tests/engine/test_cache.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ engine::EngineOptions Options(bool windowTable) {
     engine::EngineOptions o;
     o.tableBytes = std::size_t{8} << 20;
     o.windowTable = windowTable;
+    o.cacheDir = enginetest::TestCacheDir();
     return o;
 }
 

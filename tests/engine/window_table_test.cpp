@@ -11,31 +11,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WindowTable, ValuesAreTheFourByFourGame) {
-    auto table = engine::WindowTable::Build();
-    ASSERT_TRUE(table);
-    enginetest::Minimax m(4);
-    std::mt19937_64 rng(3);
-    for (int i = 0; i < 3000; ++i) {
-        int king = static_cast<int>(rng() % 16);
-        unsigned walls = static_cast<unsigned>(rng() & rng() & 0xffff) & ~(1u << king);
-        if (m.Steps(walls, king).empty()) continue;
-        ASSERT_EQ(table->Value(walls, king), m.Builder(walls, king)) << "walls " << walls << " king " << king;
-    }
-    EXPECT_EQ(table->Value(0, engine::SquareBit(4, engine::StartSquare(4))), 8);
+const engine::WindowTable& Table() {
+    static const auto table = engine::WindowTable::Build();
+    return *table;
 }
 
+TEST(WindowTable, ValuesAreTheFourByFiveGame) {
+    // The 4 x 5 window is a 5 x 5 field whose last row is walled.
+    const auto& table = Table();
+    enginetest::Minimax m(5);
+    const std::uint64_t lastRow = 0x1f00000;
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 1000; ++i) {
+        int king = static_cast<int>(rng() % 20);
+        // Mostly half-walled windows, some emptier ones.
+        std::uint64_t bits = i % 50 == 0 ? rng() & rng() : rng();
+        unsigned walls = static_cast<unsigned>(bits & 0xfffff) & ~(1u << king);
+        if (m.Steps(walls | lastRow, king).empty()) continue;
+        ASSERT_EQ(table.Value(walls, king), m.Builder(walls | lastRow, king)) << "walls " << walls << " king " << king;
+    }
+}
+
+// Upright and turned windows at every place around the king: never above
+// the exact value, and equal to it when the field outside one window is walled.
 TEST(WindowTable, BoundNeverPassesTheExactValue) {
-    auto table = engine::WindowTable::Build();
+    const engine::WindowTable& table = Table();
     enginetest::Minimax m(5);
     std::mt19937_64 rng(4);
-    for (int i = 0; i < 120; ++i) {
-        engine::Position p{5, 0, {static_cast<int>(rng() % 5) + 1, static_cast<int>(rng() % 5) + 1}, true};
+    const std::uint64_t lastRow = 0x1f00000, lastColumn = 0x1084210;
+    for (int i = 0; i < 240; ++i) {
+        const int kind = i % 3;  // open field, last row walled, last column walled
+        engine::Position p{5, 0, {static_cast<int>(rng() % 4) + 1, static_cast<int>(rng() % 4) + 1}, true};
         for (int bit = 0; bit < 25; ++bit)
             if (bit != engine::SquareBit(5, p.king) && rng() % 2 == 0) p.walls |= std::uint64_t{1} << bit;
+        if (kind == 1) p.walls |= lastRow;
+        if (kind == 2) p.walls |= lastColumn;
         if (m.Steps(p.walls, engine::SquareBit(5, p.king)).empty()) continue;
         engine::Bits zone = 0;
-        EXPECT_LE(table->LowerBound(engine::ToBoard(p), &zone), m.Value(p));
+        const int bound = table.LowerBound(engine::ToBoard(p), &zone);
+        if (kind == 0) EXPECT_LE(bound, m.Value(p)) << "position " << i;
+        else EXPECT_EQ(bound, m.Value(p)) << "position " << i;
     }
 }
 
@@ -54,6 +69,7 @@ TEST_F(WindowCache, WrittenLoadedAndRebuiltWhenDamaged) {
     auto built = engine::WindowTable::LoadOrBuild(dir.string());
     ASSERT_TRUE(built);
     ASSERT_TRUE(fs::exists(File()));
+    EXPECT_EQ(built->Data(), Table().Data());
     const auto size = fs::file_size(File());
     const auto stamp = fs::last_write_time(File());
 

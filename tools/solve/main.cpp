@@ -15,7 +15,8 @@ namespace {
 const char kUsage[] =
     "usage: kvr_solve [--size N] [--king C,R] [--walls \"C,R C,R ...\"] [--turn builder|king]\n"
     "                 [--time SECONDS] [--threads K]\n"
-    "       kvr_solve --prove [--size N] [--threads K] [--results FILE] [--certificate FILE]\n"
+    "       kvr_solve --prove [--size N] [--threads K] [--memory MB] [--results FILE] [--certificate FILE]\n"
+    "                 (from the field's start; resumes from the results file)\n"
     "       kvr_solve --check FILE\n";
 
 }  // namespace
