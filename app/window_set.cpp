@@ -32,6 +32,17 @@ WindowSet::WindowSet(vx::AppSettings& settings) : settings_(settings) {
     game::MainWindowCommands& commands = form1_->commands();
     // Modal over the main window; the loading window's timer runs the sequence.
     commands.firstShow = [this] { loading_->open(); };
+    // The players' choice is read once the start-up has loaded the settings.
+    QObject::connect(loading_.get(), &QDialog::accepted, loading_.get(), [this] {
+        storedPlayers_ = shell::LoadPlayerChoice();
+        newGame_->SetChoice(storedPlayers_);
+    });
+    // Only a changed choice is written: two people who never chose leave the hive as it was.
+    commands.savePlayers = [this](const vx::PlayerChoice& players) {
+        if (players == storedPlayers_) return;
+        shell::SavePlayerChoice(players);
+        storedPlayers_ = players;
+    };
     commands.playSound = [this](std::string_view file) { sounds_.Play(file); };
     commands.loadBitmap = [](std::string_view name, QImage& image) {
         return VXK_LoadAnyBitmap(std::string(name), image);

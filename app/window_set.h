@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/app_settings.h"
+#include "common/players.h"
 #include "shell/loadform.h"
 
 namespace game {
@@ -44,6 +45,7 @@ private:
     void SetCreditsPicture(const QImage& picture) override;
 
     vx::AppSettings& settings_;
+    vx::PlayerChoice storedPlayers_;
     shell::SoundBuffers sounds_;
     std::unique_ptr<game::TForm1> form1_;
     std::unique_ptr<shell::TLoadingForm> loading_;

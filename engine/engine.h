@@ -42,6 +42,10 @@ struct Position {
 inline Square StartSquare(int size) { return {size / 2 + 1, size / 2}; }
 inline Position StartPosition(int size) { return Position{size, 0, StartSquare(size), true}; }
 
+// Beginner: a rough look at the king's room with much noise; takes a trap
+// one wall away. Advanced: proves a few walls deep, else a shallow
+// alpha-beta with some noise. Master: the proven best move whenever the
+// proof fits in its time, else the best heuristic move.
 enum class Level { Beginner, Advanced, Master };
 
 struct EngineOptions {
@@ -49,6 +53,9 @@ struct EngineOptions {
     std::size_t tableBytes = std::size_t{64} << 20;
     // Folder of the on-disk table of small windows; empty: kept in memory only.
     std::string cacheDir;
+    // Whether the exact table of small windows is loaded (or built) on a
+    // background thread and used for lower bounds once it is ready.
+    bool windowTable = true;
 };
 
 // What analysis proved: the walls the builder still needs from the position
@@ -62,6 +69,8 @@ struct Analysis {
     std::uint64_t nodes = 0;
 };
 
+// One Engine per thread: an Engine's calls must not overlap. Separate
+// Engines share nothing and may run at the same time.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -72,14 +81,21 @@ public:
     // A move for the side to move: the square for the builder's wall, or the
     // square the king steps to. Deterministic for a given seed; returns early
     // with the best move found so far when cancel becomes true or the time is up.
-    // Empty only when the side to move has no move (a walled-in king).
+    // Empty only when the side to move has no move (a walled-in king) or the
+    // position is not one of a round (size, king off the field or on a wall).
     std::optional<Square> ChooseMove(const Position& position, Level level, std::uint64_t seed,
                                      std::chrono::milliseconds timeLimit,
                                      const std::atomic<bool>& cancel);
 
-    // Exact value or proven bounds within the time, with the best move.
+    // Exact value or proven bounds within the time, with the best move;
+    // 0 and no move for a walled-in king or a position that is not one of a round.
     Analysis Analyse(const Position& position, std::chrono::milliseconds timeLimit, int threads,
                      const std::atomic<bool>& cancel);
+
+    // The small-window table is loaded or built in the background; the
+    // engine plays without it until it is ready.
+    bool WindowTableReady() const;
+    void WaitForWindowTable() const;
 
 private:
     struct Impl;

@@ -10,9 +10,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "game/GameStF.h"
+#include "game/computer_player.h"
 #include "game/media_names.h"
 #include "game/newgameF.h"
 #include "game/sprite.h"
@@ -31,6 +34,7 @@ constexpr int kClientWidth = 414;
 constexpr int kClientHeight = 444;
 constexpr int kWallFrameInterval = 200;
 constexpr int kWalkFrameInterval = 55;
+constexpr std::chrono::milliseconds kModalRetry{100};
 
 QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     auto* bevel = new QFrame(parent);
@@ -38,6 +42,20 @@ QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     bevel->setLineWidth(1);
     bevel->setGeometry(x, y, w, h);
     return bevel;
+}
+
+// The cell when the side to move may play it; otherwise the first one it may.
+int LegalOr(const Rules& rules, int cell) {
+    static constexpr int kSteps[] = {-11, -10, -9, -1, +1, +9, +10, +11};
+    auto legal = [&rules](int c) {
+        if (c < 0 || c >= kCellCount || rules.board().Get(c) != CellFree) return false;
+        int d = c - rules.kingCell();
+        return rules.phase() == WallPhase || std::find(std::begin(kSteps), std::end(kSteps), d) != std::end(kSteps);
+    };
+    if (legal(cell)) return cell;
+    for (int c = 0; c < kCellCount; ++c)
+        if (legal(c)) return c;
+    return cell;
 }
 
 struct Walk {
@@ -95,7 +113,10 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
 
     Image1 = new BoardPicture(client);
     Image1->move(kBoardOrigin, kBoardOrigin);
-    connect(Image1, &BoardPicture::pressed, this, [this](int x, int y) { match_.Image4MouseDown(x, y); });
+    connect(Image1, &BoardPicture::pressed, this, [this](int x, int y) {
+        match_.Image4MouseDown(x, y);
+        UpdateTurn();
+    });
     Bevel(client, 0, 0, 2, 414);
     Bevel(client, 0, 0, 414, 2);
     Bevel(client, 412, 0, 2, 414);
@@ -121,6 +142,15 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     FinalAnimTimer->setInterval(200);
     connect(FinalAnimTimer, &QTimer::timeout, this, &TForm1::FinalAnimTimerTimer);
 
+    HintFrame = new QFrame(client);
+    HintFrame->setObjectName(QStringLiteral("HintFrame"));
+    HintFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HintFrame->setStyleSheet(QStringLiteral("#HintFrame { border: 3px solid #ffd000; background: transparent; }"));
+    HintFrame->hide();
+
+    computer_ = new ComputerPlayer(this);
+    connect(computer_, &ComputerPlayer::moveChosen, this, &TForm1::MoveChosen);
+
     CreateMenus();
     adjustSize();
     setFixedSize(sizeHint());
@@ -133,6 +163,8 @@ void TForm1::CreateMenus() {
     Novhra1 = hra->addAction(Q("&Nová hra"), QKeySequence(Qt::Key_F2), this, &TForm1::Novhra1Click);
     EndGameM = hra->addAction(Q("Ukončit hru"), this, &TForm1::EndGameMClick);
     EndGameM->setEnabled(false);
+    HintM = hra->addAction(QStringLiteral("Poradit tah"), QKeySequence(Qt::Key_F12), this, &TForm1::HintMClick);
+    HintM->setEnabled(false);
     hra->addSeparator();
     hra->addAction(QStringLiteral("&Konec"), this, &TForm1::Konec1Click);
 
@@ -166,8 +198,17 @@ void TForm1::Run(const std::function<void()>& command) {
     if (command) command();
 }
 
-void TForm1::Novhra1Click() { match_.Novhra1Click(); }
-void TForm1::EndGameMClick() { match_.EndGameMClick(); }
+void TForm1::Novhra1Click() {
+    CancelComputer();
+    match_.Novhra1Click();
+    UpdateTurn();
+}
+
+void TForm1::EndGameMClick() {
+    match_.EndGameMClick();
+    CancelComputer();
+    UpdateTurn();
+}
 void TForm1::Konec1Click() { close(); }
 void TForm1::Monosti1Click() { Run(commands_.settings); }
 void TForm1::Npovda2Click() {
@@ -199,6 +240,7 @@ void TForm1::setVisible(bool visible) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    CancelComputer();
     match_.FormClose();
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) QApplication::quit();
@@ -208,6 +250,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     int vk = platform::VirtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                         event->nativeScanCode());
     match_.FormKeyDown(vk);
+    UpdateTurn();
     event->accept();
 }
 
@@ -250,6 +293,7 @@ void TForm1::PlaySound(GameSound sound) {
 
 
 void TForm1::AnimateWallBuild(int cellX, int cellY) {
+    HideHint();
     if (settings_.Animation) {
         DrawOnBoard(media::kWallFrames[0], cellX, cellY);
         WaitForTick();
@@ -261,6 +305,7 @@ void TForm1::AnimateWallBuild(int cellX, int cellY) {
 }
 
 void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
+    HideHint();
     int r = std::uniform_int_distribution<int>(0, 3)(random_);
     if (settings_.Speech && commands_.playSound) commands_.playSound(media::KingRemark(settings_.SoundStyle, r + 1));
     const Walk* walk = nullptr;
@@ -287,7 +332,10 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
 
 void TForm1::StopAnimationTimer() { Timer1->stop(); }
 
-void TForm1::DrawBoardBackground() { DrawOnBoard(media::kBoard, 0, 0); }
+void TForm1::DrawBoardBackground() {
+    HideHint();
+    DrawOnBoard(media::kBoard, 0, 0);
+}
 
 void TForm1::ShowKing(int left, int top) {
     DrawOnSprite(Kral, media::kKingAtRest);
@@ -297,7 +345,11 @@ void TForm1::ShowKing(int left, int top) {
     Kral->raise();
 }
 
-void TForm1::HideKing() { Kral->hide(); }
+void TForm1::HideKing() {
+    Kral->hide();
+    HideHint();
+    RefreshHintItem();
+}
 
 void TForm1::ShowLogo() {
     QImage logo;
@@ -434,10 +486,112 @@ void TForm1::FinalAnimTimerTimer() {
 }
 void TForm1::HideOgre() { Ogre->hide(); }
 
-void TForm1::SetNewGameEnabled(bool enabled) { Novhra1->setEnabled(enabled); }
-void TForm1::SetEndGameEnabled(bool enabled) { EndGameM->setEnabled(enabled); }
+void TForm1::SetNewGameEnabled(bool enabled) {
+    Novhra1->setEnabled(enabled);
+    RefreshHintItem();
+}
 
-bool TForm1::ShowNewGameDialog() { return newGame_ && newGame_->exec() == QDialog::Accepted; }
+void TForm1::SetEndGameEnabled(bool enabled) {
+    EndGameM->setEnabled(enabled);
+    RefreshHintItem();
+}
+
+bool TForm1::ShowNewGameDialog() {
+    if (!newGame_ || newGame_->exec() != QDialog::Accepted) return false;
+    vx::PlayerChoice players = newGame_->Choice();
+    match_.SetPlayers(players);
+    if (commands_.savePlayers) commands_.savePlayers(players);
+    return true;
+}
 bool TForm1::ShowStatusDialog() { return status_ && status_->exec() == QDialog::Accepted; }
+
+void TForm1::SetEngineOptions(const engine::EngineOptions& options) { computer_->SetEngineOptions(options); }
+
+void TForm1::UpdateTurn() {
+    RefreshHintItem();
+    if (turnId_ != 0 || !match_.ComputerToMove()) return;
+    vx::PlayerKind kind = match_.KindToMove();
+    ComputerPlayer::Job job;
+    job.id = turnId_ = ++lastJob_;
+    job.position = turnPosition_ = PositionOf(match_.rules());
+    job.level = LevelOf(kind);
+    job.seed = random_();
+    job.timeLimit = kind == vx::PlayerKind::Master     ? timing.master
+                    : kind == vx::PlayerKind::Advanced ? timing.advanced
+                                                       : timing.beginner;
+    SetStatus(job.position.builderToMove ? kStatusComputerWall : kStatusComputerKing);
+    turnClock_.start();
+    hintId_ = 0;
+    computer_->Start(job);
+}
+
+void TForm1::CancelComputer() {
+    turnId_ = 0;
+    hintId_ = 0;
+    computer_->Cancel();
+    HideHint();
+}
+
+void TForm1::MoveChosen(quint64 id, int column, int row) {
+    if (id == 0) return;
+    if (id == hintId_) {
+        hintId_ = 0;
+        if (column == 0 || !match_.AwaitingMove() || vx::IsComputer(match_.KindToMove()) ||
+            !SamePosition(PositionOf(match_.rules()), hintPosition_))
+            return;
+        HintFrame->setGeometry(kBoardOrigin + kSquarePitch * (column - 1) + 1,
+                               kBoardOrigin + kSquarePitch * (row - 1) + 1, kSquarePitch - 1, kSquarePitch - 1);
+        hint_ = engine::Square{column, row};
+        HintFrame->show();
+        HintFrame->raise();
+        return;
+    }
+    if (id != turnId_) return;  // cancelled, or a turn that was given up
+    auto wait = timing.pause - std::chrono::milliseconds(turnClock_.elapsed());
+    int cell = column * 10 + row;
+    QTimer::singleShot(std::max(wait, std::chrono::milliseconds(0)), this, [this, id, cell] { PlayChosen(id, cell); });
+}
+
+void TForm1::PlayChosen(quint64 id, int cell) {
+    if (id != turnId_) return;
+    // A window opened from the menu (settings, rules, ...) holds the move back until it closes.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalRetry, this, [this, id, cell] { PlayChosen(id, cell); });
+        return;
+    }
+    turnId_ = 0;
+    // A move for a position that is no longer on the board is not played.
+    if (!match_.ComputerToMove() || !SamePosition(PositionOf(match_.rules()), turnPosition_)) {
+        UpdateTurn();
+        return;
+    }
+    match_.PlaySquare(LegalOr(match_.rules(), cell));
+    UpdateTurn();
+}
+
+void TForm1::HintMClick() {
+    if (!match_.AwaitingMove() || vx::IsComputer(match_.KindToMove())) return;
+    ComputerPlayer::Job job;
+    job.id = hintId_ = ++lastJob_;
+    job.position = hintPosition_ = PositionOf(match_.rules());
+    job.level = engine::Level::Master;
+    job.seed = random_();
+    job.timeLimit = timing.hint;
+    HideHint();
+    computer_->Start(job);
+}
+
+bool TForm1::ComputerBusy() const { return computer_->Busy(); }
+
+std::optional<engine::Square> TForm1::ShownHint() const { return hint_; }
+
+void TForm1::RefreshHintItem() {
+    HintM->setEnabled(match_.AwaitingMove() && !vx::IsComputer(match_.KindToMove()));
+}
+
+void TForm1::HideHint() {
+    hint_.reset();
+    HintFrame->hide();
+}
 
 }  // namespace game

@@ -3,12 +3,16 @@
 // status line and the menu bar. Clicks and keys go to the match; the match's
 // effects come back here.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <random>
 
 #include "common/app_settings.h"
+#include "common/players.h"
+#include "engine/engine.h"
 #include "game/effects.h"
 #include "game/match.h"
 
@@ -20,6 +24,7 @@ class QTimer;
 
 namespace game {
 
+class ComputerPlayer;
 class Sprite;
 class TNewGameForm;
 class TGameStatusForm;
@@ -63,6 +68,18 @@ struct MainWindowCommands {
     std::function<bool(std::string_view, QImage&)> loadBitmap;
     // Loads the board picture's whole picture (the title picture).
     std::function<bool(std::string_view, QImage&)> loadPicture;
+    // Stores the players' choice when the new-game dialog closes with OK.
+    std::function<void(const vx::PlayerChoice&)> savePlayers;
+};
+
+// How long the computer thinks at each level and how long a move it found
+// waits, counted from the start of its turn, so that a person can follow it.
+struct ComputerTiming {
+    std::chrono::milliseconds pause{500};
+    std::chrono::milliseconds beginner{300};
+    std::chrono::milliseconds advanced{1000};
+    std::chrono::milliseconds master{2000};
+    std::chrono::milliseconds hint{1500};
 };
 
 class TForm1 : public QMainWindow, public GameEffects {
@@ -90,6 +107,8 @@ public:
     void Licennujednn1Click();
     void Podkovn1Click();
     void ZantoSoftwarenastiWWW1Click();
+    // "Poradit tah": marks the best move for the person to move.
+    void HintMClick();
 
     // Sets TimerTick, stops Timer1.
     void Timer1Timer();
@@ -116,6 +135,16 @@ public:
     bool ShowNewGameDialog() override;
     bool ShowStatusDialog() override;
 
+    // The computer's timing, and its engine's options (at its first search).
+    ComputerTiming timing;
+    void SetEngineOptions(const engine::EngineOptions& options);
+    // The computer searches a move or waits to play one.
+    bool ComputerThinking() const { return turnId_ != 0; }
+    // The computer's worker runs a search (its own, or the hint's).
+    bool ComputerBusy() const;
+    // The square the hint marks, while it is shown.
+    std::optional<engine::Square> ShownHint() const;
+
     // Controls, named as the window's parts.
     BoardPicture* Image1;
     Sprite* Kral;
@@ -125,6 +154,8 @@ public:
     QTimer* FinalAnimTimer;
     QAction* Novhra1;
     QAction* EndGameM;
+    QAction* HintM;
+    QWidget* HintFrame;  // the hint's frame over the board
 
     // The rules window; set by the program entry.
     QDialog* help = nullptr;
@@ -153,6 +184,13 @@ private:
     void StopWaitingForScene();
     std::string OgreFrame(const std::string& what) const;
     static void Run(const std::function<void()>& command);
+    // Starts the computer's search when it has the move; keeps the hint item's state.
+    void UpdateTurn();
+    void CancelComputer();
+    void MoveChosen(quint64 id, int column, int row);
+    void PlayChosen(quint64 id, int cell);
+    void RefreshHintItem();
+    void HideHint();
 
     const vx::AppSettings& settings_;
     MainWindowCommands commands_;
@@ -163,6 +201,14 @@ private:
     std::mt19937 random_;
     QImage scratch_;  // frames of the end-of-round scene
     QEventLoop* sceneLoop_ = nullptr;
+    ComputerPlayer* computer_;
+    quint64 lastJob_ = 0;
+    quint64 turnId_ = 0;  // the computer's running turn, 0 for none
+    quint64 hintId_ = 0;  // the hint being searched, 0 for none
+    engine::Position turnPosition_;
+    engine::Position hintPosition_;
+    std::optional<engine::Square> hint_;  // the square the hint marks
+    QElapsedTimer turnClock_;
 };
 
 }  // namespace game

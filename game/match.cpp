@@ -87,7 +87,24 @@ void Match::NewRound() {
     rules_.NewRound();
 }
 
+namespace {
+
+// Counts a match dialog or round end as running for its scope.
+class Busy {
+public:
+    explicit Busy(int& count) : count_(count) { ++count_; }
+    ~Busy() { --count_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    int& count_;
+};
+
+}  // namespace
+
 void Match::Novhra1Click() {
+    Busy busy(busy_);
     if (!effects_.ShowNewGameDialog()) return;
     RoundNumber = 1;
     if (effects_.ShowStatusDialog()) {
@@ -97,6 +114,7 @@ void Match::Novhra1Click() {
 }
 
 void Match::RoundEnd(std::int32_t wallCount) {
+    Busy busy(busy_);
     RoundOutcome = wallCount;
     effects_.SetStatus(kStatusCleared);
     effects_.RunRoundEndAnimation();
@@ -104,6 +122,23 @@ void Match::RoundEnd(std::int32_t wallCount) {
     effects_.ShowStatusDialog();
     effects_.HideOgre();
     if (RoundOutcome == 2) NewRound();
+}
+
+int Match::PlayerToMove() const {
+    int builder = RoundNumber == 1 ? 2 : 1;
+    return rules_.phase() == WallPhase ? builder : 3 - builder;
+}
+
+vx::PlayerKind Match::KindToMove() const {
+    return PlayerToMove() == 1 ? players_.Player1 : players_.Player2;
+}
+
+bool Match::PlaySquare(int cell) {
+    if (!AwaitingMove()) return false;
+    BeginInput();
+    bool played = rules_.phase() == WallPhase ? rules_.PlaceWall(cell) : rules_.MoveKing(cell - rules_.kingCell());
+    EndInput();
+    return played;
 }
 
 void Match::EndGame() {
@@ -130,7 +165,7 @@ void Match::EndInput() {
 
 void Match::Image4MouseDown(int x, int y) {
     if (!InProgress()) InputReady = false;
-    if (!InputReady) return;
+    if (!InputReady || ComputerToMove()) return;
     BeginInput();
     if (rules_.phase() == WallPhase)
         rules_.WallPhaseClick(x, y);
@@ -140,7 +175,7 @@ void Match::Image4MouseDown(int x, int y) {
 }
 
 void Match::KralMouseDown() {
-    if (!InputReady) return;
+    if (!InputReady || ComputerToMove()) return;
     effects_.SetStatus(kStatusKingThere);
     if (settings_.Sound) effects_.PlaySound(GameSound::Error);
 }
@@ -148,7 +183,7 @@ void Match::KralMouseDown() {
 void Match::FormKeyDown(int virtualKey) {
     effects_.CutRoundEndAnimation();
     if (!InProgress()) InputReady = false;
-    if (!settings_.KeyControl || !InputReady || rules_.phase() == WallPhase) return;
+    if (!settings_.KeyControl || !InputReady || rules_.phase() == WallPhase || ComputerToMove()) return;
 
     effects_.SetNewGameEnabled(false);
     effects_.SetEndGameEnabled(false);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/app_settings.h"
+#include "common/players.h"
 #include "game/effects.h"
 #include "game/rules.h"
 
@@ -64,6 +65,22 @@ public:
 
     void NewRound();
 
+    // The players of the match, taken when the new-game dialog closes with OK.
+    void SetPlayers(const vx::PlayerChoice& players) { players_ = players; }
+    const vx::PlayerChoice& players() const { return players_; }
+    // The player (1 or 2) whose side has the move: player 2 builds in round 1,
+    // player 1 in round 2.
+    int PlayerToMove() const;
+    vx::PlayerKind KindToMove() const;
+    // A round waits for the side to move: no click, key, round end or match
+    // dialog is being handled.
+    bool AwaitingMove() const { return InProgress() && InputReady && busy_ == 0; }
+    bool ComputerToMove() const { return AwaitingMove() && vx::IsComputer(KindToMove()); }
+    // Plays the side to move's move on a cell (0..99) through the rules'
+    // square operations, with the menus and input locked as for a click:
+    // the wall on that cell, or the king's step onto it. True when played.
+    bool PlaySquare(int cell);
+
     std::int32_t RoundNumber = 0;
     std::int32_t RoundOutcome = 0;
     bool InputReady = false;
@@ -82,6 +99,8 @@ private:
     GameEffects& effects_;
     Rules rules_;
     GameStatusLogic status_;
+    vx::PlayerChoice players_;
+    int busy_ = 0;  // inside a match dialog or a round end
 };
 
 }  // namespace game

@@ -1,18 +1,32 @@
 #include "game/newgameF.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
 
+#include "game/texts.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/window_util.h"
 
 namespace game {
 
+namespace {
+
+QComboBox* KindBox(QWidget* parent, int y) {
+    auto* box = new QComboBox(parent);
+    for (std::string_view name : kPlayerKindNames)
+        box->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    box->setGeometry(233, y, 150, 21);
+    return box;
+}
+
+}  // namespace
+
 TNewGameForm::TNewGameForm(QWidget* parent) : QDialog(parent) {
-    platform::ui::SetUpDialog(this, QStringLiteral("NewGameForm"), QString::fromUtf8("Nová hra"), QSize(241, 115));
+    platform::ui::SetUpDialog(this, QStringLiteral("NewGameForm"), QString::fromUtf8("Nová hra"), QSize(399, 115));
 
     Label1 = new QLabel(QString::fromUtf8("Jméno 1. hráče:"), this);
     Label1->move(16, 16);
@@ -24,6 +38,8 @@ TNewGameForm::TNewGameForm(QWidget* parent) : QDialog(parent) {
     Player2Name->setGeometry(104, 40, 121, 21);
     Label1->setBuddy(Player1Name);
     Label2->setBuddy(Player2Name);
+    Player1Kind = KindBox(this, 8);
+    Player2Kind = KindBox(this, 40);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), this);
@@ -39,6 +55,16 @@ TNewGameForm::TNewGameForm(QWidget* parent) : QDialog(parent) {
 
 std::string TNewGameForm::Player1() const { return Player1Name->text().toStdString(); }
 std::string TNewGameForm::Player2() const { return Player2Name->text().toStdString(); }
+
+vx::PlayerChoice TNewGameForm::Choice() const {
+    return {static_cast<vx::PlayerKind>(Player1Kind->currentIndex()),
+            static_cast<vx::PlayerKind>(Player2Kind->currentIndex())};
+}
+
+void TNewGameForm::SetChoice(const vx::PlayerChoice& choice) {
+    Player1Kind->setCurrentIndex(static_cast<int>(choice.Player1));
+    Player2Kind->setCurrentIndex(static_cast<int>(choice.Player2));
+}
 
 void TNewGameForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <string>
 
+#include "common/players.h"
+
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,8 +30,14 @@ public:
     std::string Player1() const override;
     std::string Player2() const override;
 
+    // Who plays: a person or the computer at a level, beside each name.
+    vx::PlayerChoice Choice() const;
+    void SetChoice(const vx::PlayerChoice& choice);
+
     QLineEdit* Player1Name;
     QLineEdit* Player2Name;
+    QComboBox* Player1Kind;
+    QComboBox* Player2Kind;
     QPushButton* BitBtn1;  // OK
     QPushButton* BitBtn2;  // Zrušit
 

@@ -16,6 +16,17 @@ bool IsKingStep(int d) {
     return std::find(kNeighbourOrder.begin(), kNeighbourOrder.end(), d) != kNeighbourOrder.end();
 }
 
+// The square of a cell index, as CellFromPoint would give it.
+CellPoint SquareOfCell(int cell) {
+    CellPoint cp;
+    cp.inside = true;
+    cp.column = cell / 10;
+    cp.row = cell % 10;
+    cp.cellX = kSquarePitch * (cp.column - 1) + 1;
+    cp.cellY = kSquarePitch * (cp.row - 1) + 1;
+    return cp;
+}
+
 }  // namespace
 
 std::string_view SoundFileName(GameSound sound) {
@@ -56,36 +67,47 @@ void Rules::Refuse(std::int32_t cell) {
     if (settings_.Sound) effects_.PlaySound(GameSound::Error);
 }
 
-void Rules::WallPhaseClick(int x, int y) {
-    phase_ = WallPhase;
-    CellPoint target = CellFromPoint(x, y);
-    if (target.inside) {
-        std::int32_t cell = board_.Get(target.Index());
-        if (cell == CellFree) {
-            if (settings_.Sound) effects_.PlaySound(GameSound::Wall);
-            effects_.AnimateWallBuild(target.cellX, target.cellY);
-            board_.Set(target.Index(), CellWall);
-            ++wallCount_;
-            phase_ = KingPhase;
-            effects_.SetStatus(kStatusMoveKing);
-        } else {
-            Refuse(cell);
-        }
-    }
-    if (IsKingWalledIn() && onRoundEnd_) onRoundEnd_(wallCount_);
-}
-
-void Rules::KingPhaseClick(int x, int y) {
-    phase_ = KingPhase;
-    CellPoint target = CellFromPoint(x, y);
-    if (!target.inside) return;
+bool Rules::BuildOn(const CellPoint& target) {
     std::int32_t cell = board_.Get(target.Index());
     if (cell != CellFree) {
         Refuse(cell);
-        return;
+        return false;
+    }
+    if (settings_.Sound) effects_.PlaySound(GameSound::Wall);
+    effects_.AnimateWallBuild(target.cellX, target.cellY);
+    board_.Set(target.Index(), CellWall);
+    ++wallCount_;
+    phase_ = KingPhase;
+    effects_.SetStatus(kStatusMoveKing);
+    return true;
+}
+
+void Rules::EndIfWalledIn() {
+    if (IsKingWalledIn() && onRoundEnd_) onRoundEnd_(wallCount_);
+}
+
+void Rules::WallPhaseClick(int x, int y) {
+    phase_ = WallPhase;
+    CellPoint target = CellFromPoint(x, y);
+    if (target.inside) BuildOn(target);
+    EndIfWalledIn();
+}
+
+bool Rules::PlaceWall(int cell) {
+    phase_ = WallPhase;
+    bool placed = BuildOn(SquareOfCell(cell));
+    EndIfWalledIn();
+    return placed;
+}
+
+bool Rules::StepTo(const CellPoint& target) {
+    std::int32_t cell = board_.Get(target.Index());
+    if (cell != CellFree) {
+        Refuse(cell);
+        return false;
     }
     int d = target.Index() - kingCell_;
-    if (!IsKingStep(d)) return;
+    if (!IsKingStep(d)) return false;
 
     effects_.AnimateKingMove(d, target.cellX, target.cellY);
     king_.left = target.cellX + 2;
@@ -95,6 +117,19 @@ void Rules::KingPhaseClick(int x, int y) {
     kingCell_ = target.Index();
     phase_ = WallPhase;
     effects_.SetStatus(kStatusBuildWall);
+    return true;
+}
+
+void Rules::KingPhaseClick(int x, int y) {
+    phase_ = KingPhase;
+    CellPoint target = CellFromPoint(x, y);
+    if (target.inside) StepTo(target);
+}
+
+bool Rules::MoveKing(int d) {
+    phase_ = KingPhase;
+    if (!IsKingStep(d)) return false;
+    return StepTo(SquareOfCell(kingCell_ + d));
 }
 
 bool Rules::IsKingWalledIn() const {

@@ -28,6 +28,14 @@ public:
     void KingPhaseClick(int x, int y);
     bool IsKingWalledIn() const;
 
+    // The same moves by square, for a computer or a replay: the texts,
+    // sounds, animations and round end of a click on that square.
+    // PlaceWall takes a cell index 0..99 (a border cell is a wall). MoveKing
+    // takes the step d; a d that is not one of the eight steps does nothing.
+    // Both return true when the move was played.
+    bool PlaceWall(int cell);
+    bool MoveKing(int d);
+
     void HideKing();
 
     const Board& board() const { return board_; }
@@ -43,6 +51,9 @@ public:
 
 private:
     void Refuse(std::int32_t cell);
+    bool BuildOn(const CellPoint& target);
+    bool StepTo(const CellPoint& target);
+    void EndIfWalledIn();
 
     const vx::AppSettings& settings_;
     GameEffects& effects_;

@@ -20,4 +20,12 @@ inline constexpr std::string_view kWinnerDraw = "Nerozhodný výsledek";
 inline constexpr std::string_view kContinueCaption = "Pokračovat";
 inline constexpr std::string_view kContinueCaptionFinal = "OK";
 
+// The new-game dialog's choice of a player, by vx::PlayerKind.
+inline constexpr std::string_view kPlayerKindNames[] = {"Člověk", "Počítač – začátečník", "Počítač – pokročilý",
+                                                        "Počítač – mistr"};
+
+// The status line while the computer has the move.
+inline constexpr std::string_view kStatusComputerWall = "Přemýšlí počítač – staví zeď";
+inline constexpr std::string_view kStatusComputerKing = "Přemýšlí počítač – táhne králem";
+
 }  // namespace game

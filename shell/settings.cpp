@@ -50,6 +50,9 @@ const Field kFields[] = {
     B("AutoSaveConfig", &vx::AppSettings::AutoSaveConfig),
 };
 
+constexpr const char* kPlayer1Value = "Player1Kind";
+constexpr const char* kPlayer2Value = "Player2Kind";
+
 std::int32_t ReadInt(const Registry& reg, const char* name, std::int32_t fallback) {
     auto text = reg.ReadString(name);
     if (!text) return fallback;
@@ -164,6 +167,29 @@ void LoadSettings(vx::AppSettings& settings) {
 void SaveSettings(const vx::AppSettings& settings) {
     HiveTransaction transaction(RootKey::CurrentUser);
     SaveSettingsToHive(settings);
+    transaction.Commit();
+}
+
+vx::PlayerChoice LoadPlayerChoice() {
+    vx::PlayerChoice choice;
+    Registry reg(RootKey::CurrentUser);
+    if (!reg.OpenKey(std::string(kCompanyKey) + "\\" + kProductKey, false)) return choice;
+    auto read = [&reg](const char* name) {
+        std::int32_t v = ReadInt(reg, name, 0);
+        return v >= 0 && v < vx::kPlayerKindCount ? static_cast<vx::PlayerKind>(v) : vx::PlayerKind::Human;
+    };
+    choice.Player1 = read(kPlayer1Value);
+    choice.Player2 = read(kPlayer2Value);
+    return choice;
+}
+
+// Both values in one atomic write.
+void SavePlayerChoice(const vx::PlayerChoice& choice) {
+    HiveTransaction transaction(RootKey::CurrentUser);
+    Registry reg(RootKey::CurrentUser);
+    if (!reg.OpenKey(std::string(kCompanyKey) + "\\" + kProductKey, true)) return;
+    reg.WriteString(kPlayer1Value, std::to_string(static_cast<std::int32_t>(choice.Player1)));
+    reg.WriteString(kPlayer2Value, std::to_string(static_cast<std::int32_t>(choice.Player2)));
     transaction.Commit();
 }
 

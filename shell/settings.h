@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/app_settings.h"
+#include "common/players.h"
 
 namespace shell {
 
@@ -18,6 +19,13 @@ void ResolveAplDir();
 void LoadSettings(vx::AppSettings& settings);
 // Writes all nineteen settings to the user's key.
 void SaveSettings(const vx::AppSettings& settings);
+
+// The two players' kinds, stored after the nineteen settings under
+// "Player1Kind" and "Player2Kind" as 0 (a person) to 3 (the computer's
+// strongest level). A missing or unknown value reads as a person; reading
+// creates and writes nothing.
+vx::PlayerChoice LoadPlayerChoice();
+void SavePlayerChoice(const vx::PlayerChoice& choice);
 
 // A stored text as an int32: decimal, or hexadecimal when longer than two
 // characters and starting with 0x or 0X; std::nullopt when it is no number.

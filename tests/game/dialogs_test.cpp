@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +36,7 @@ int ExecWith(QDialog& dialog, std::function<void(QDialog&)> interact) {
 TEST(NewGameForm, LaidOutAsTheGameWants) {
     game::TNewGameForm form;
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Nová hra"));
-    EXPECT_EQ(form.size(), QSize(241, 115));
+    EXPECT_EQ(form.size(), QSize(399, 115));  // wider by the players' choice
     EXPECT_EQ(form.BitBtn1->text(), "OK");
     EXPECT_EQ(form.BitBtn2->text(), QString::fromUtf8("Zrušit"));
     EXPECT_EQ(form.Player1Name->geometry(), QRect(104, 8, 121, 21));
@@ -60,6 +61,47 @@ TEST(NewGameForm, EnterAcceptsEscCancelsAndTheNamesStay) {
 
     result = ExecWith(form, [](QDialog& d) { static_cast<game::TNewGameForm&>(d).BitBtn2->click(); });
     EXPECT_EQ(result, QDialog::Rejected);
+}
+
+TEST(NewGameForm, EachPlayerIsAPersonOrTheComputerAtALevel) {
+    game::TNewGameForm form;
+    const QRect spec[] = {form.Player1Name->geometry(), form.Player2Name->geometry(), form.BitBtn1->geometry(),
+                          form.BitBtn2->geometry()};
+    const QStringList kinds = {QString::fromUtf8("Člověk"), QString::fromUtf8("Počítač – začátečník"),
+                               QString::fromUtf8("Počítač – pokročilý"), QString::fromUtf8("Počítač – mistr")};
+    for (QComboBox* box : {form.Player1Kind, form.Player2Kind}) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        EXPECT_EQ(items, kinds);
+        EXPECT_EQ(box->currentIndex(), 0);  // a person, as before
+        EXPECT_TRUE(QRect(QPoint(0, 0), form.size()).contains(box->geometry()));
+        for (const QRect& r : spec) EXPECT_FALSE(box->geometry().intersects(r));
+    }
+    EXPECT_EQ(form.Player1Kind->y(), form.Player1Name->y());  // beside its name
+    EXPECT_EQ(form.Player2Kind->y(), form.Player2Name->y());
+    EXPECT_EQ(form.Choice(), vx::PlayerChoice{});
+
+    form.SetChoice({vx::PlayerKind::Master, vx::PlayerKind::Beginner});
+    EXPECT_EQ(form.Player1Kind->currentText(), kinds[3]);
+    EXPECT_EQ(form.Player2Kind->currentText(), kinds[1]);
+    int result = ExecWith(form, [](QDialog& d) {
+        auto& f = static_cast<game::TNewGameForm&>(d);
+        f.Player2Kind->setCurrentIndex(2);
+        f.Player1Name->setFocus();
+        QTest::keyClick(f.Player1Name, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(form.Choice(), (vx::PlayerChoice{vx::PlayerKind::Master, vx::PlayerKind::Advanced}));
+    // Tab still goes from the first name to the second.
+    result = ExecWith(form, [](QDialog& d) {
+        auto& f = static_cast<game::TNewGameForm&>(d);
+        f.Player1Name->setFocus();
+        QTest::keyClick(&d, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.Player2Name);
+        f.Player2Kind->setFocus();
+        QTest::keyClick(f.Player2Kind, Qt::Key_Return);  // Enter on a choice accepts too
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
 }
 
 class StatusFormTest : public ::testing::Test {

@@ -180,3 +180,117 @@ TEST_F(RulesTest, TheEnclosureEndsTheRoundWithTheEighthNeighbour) {
 }
 
 }  // namespace
+
+// A square operation and the click on that square: the same texts, sounds,
+// animations, board and round end.
+struct SquareCase {
+    const char* name;
+    std::vector<std::pair<int, int>> before;  // squares clicked first, by phase
+    int x, y;                                 // the click
+    bool wall;                                // PlaceWall(arg) or MoveKing(arg)
+    int arg;
+    bool played;
+    std::vector<std::string> log;
+    std::optional<int> ended = std::nullopt;  // the round's wall count, when it ends
+};
+
+class SquareOperationTest : public ::testing::TestWithParam<SquareCase> {
+protected:
+    struct Side {
+        explicit Side(vx::AppSettings& s) : rules(s, fx, [this](int walls) { ended = walls; }) {}
+        void Play(const std::vector<std::pair<int, int>>& squares) {
+            rules.NewRound();
+            for (auto [c, r] : squares) {
+                if (rules.phase() == game::WallPhase)
+                    rules.WallPhaseClick(SquareX(c), SquareY(r));
+                else
+                    rules.KingPhaseClick(SquareX(c), SquareY(r));
+            }
+            fx.Take();
+        }
+        gametest::RecordingEffects fx;
+        game::Rules rules;
+        std::optional<int> ended;
+    };
+
+    vx::AppSettings settings = vx::DefaultAppSettings();
+};
+
+TEST_P(SquareOperationTest, DoesWhatTheClickDoes) {
+    const SquareCase& c = GetParam();
+    Side byClick(settings), bySquare(settings);
+    byClick.Play(c.before);
+    bySquare.Play(c.before);
+    if (c.wall)
+        byClick.rules.WallPhaseClick(c.x, c.y);
+    else
+        byClick.rules.KingPhaseClick(c.x, c.y);
+    bool played = c.wall ? bySquare.rules.PlaceWall(c.arg) : bySquare.rules.MoveKing(c.arg);
+
+    EXPECT_EQ(played, c.played);
+    std::vector<std::string> log = bySquare.fx.Take();
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(byClick.fx.Take(), log);
+    for (int i = 0; i < game::kCellCount; ++i) EXPECT_EQ(bySquare.rules.board().Get(i), byClick.rules.board().Get(i)) << i;
+    EXPECT_EQ(bySquare.rules.phase(), byClick.rules.phase());
+    EXPECT_EQ(bySquare.rules.kingCell(), byClick.rules.kingCell());
+    EXPECT_EQ(bySquare.rules.wallCount(), byClick.rules.wallCount());
+    EXPECT_EQ(bySquare.rules.king().left, byClick.rules.king().left);
+    EXPECT_EQ(bySquare.rules.king().top, byClick.rules.king().top);
+    EXPECT_EQ(bySquare.ended, c.ended);
+    EXPECT_EQ(byClick.ended, c.ended);
+}
+
+// The king walks to the top-left corner, where a wall on (1,2) encloses it.
+const std::vector<std::pair<int, int>> kAlmostWalledIn = {{1, 8}, {4, 3}, {2, 8}, {3, 2}, {3, 8}, {2, 2}, {4, 8},
+                                                          {1, 2}, {2, 1}, {1, 1}, {2, 2}, {1, 2}, {8, 1}, {1, 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SquareOperationTest,
+    ::testing::Values(
+        SquareCase{"WallOnAFreeSquare", {}, SquareX(1), SquareY(1), true, 11, true,
+                   {kWallSound, "wall:1,1", "status:Pohněte s králem"}},
+        SquareCase{"WallOnABorderCell", {}, 1, 100, true, 2, false,
+                   {"status:Toto políčko je již obsazeno zdí", kErrorSound}},
+        SquareCase{"WallOnAPlacedWall", {{2, 2}, {5, 3}}, SquareX(2), SquareY(2), true, 22, false,
+                   {"status:Toto políčko je již obsazeno zdí", kErrorSound}},
+        SquareCase{"WallOnTheKing", {}, SquareX(5), SquareY(4), true, 54, false,
+                   {"status:Toto políčko je již obsazeno králem", kErrorSound}},
+        SquareCase{"WallThatEndsTheRound", kAlmostWalledIn, SquareX(1), SquareY(2), true, 12, true,
+                   {kWallSound, "wall:1,52", "status:Pohněte s králem"}, 8},
+        SquareCase{"KingLeftUp", {{1, 1}}, SquareX(4), SquareY(3), false, -11, true,
+                   {"king:-11@154,103", "status:Postavte zeď"}},
+        SquareCase{"KingLeft", {{1, 1}}, SquareX(4), SquareY(4), false, -10, true,
+                   {"king:-10@154,154", "status:Postavte zeď"}},
+        SquareCase{"KingLeftDown", {{1, 1}}, SquareX(4), SquareY(5), false, -9, true,
+                   {"king:-9@154,205", "status:Postavte zeď"}},
+        SquareCase{"KingUp", {{1, 1}}, SquareX(5), SquareY(3), false, -1, true,
+                   {"king:-1@205,103", "status:Postavte zeď"}},
+        SquareCase{"KingDown", {{1, 1}}, SquareX(5), SquareY(5), false, +1, true,
+                   {"king:1@205,205", "status:Postavte zeď"}},
+        SquareCase{"KingRightUp", {{1, 1}}, SquareX(6), SquareY(3), false, +9, true,
+                   {"king:9@256,103", "status:Postavte zeď"}},
+        SquareCase{"KingRight", {{1, 1}}, SquareX(6), SquareY(4), false, +10, true,
+                   {"king:10@256,154", "status:Postavte zeď"}},
+        SquareCase{"KingRightDown", {{1, 1}}, SquareX(6), SquareY(5), false, +11, true,
+                   {"king:11@256,205", "status:Postavte zeď"}},
+        SquareCase{"KingOntoAWall", {{5, 3}}, SquareX(5), SquareY(3), false, -1, false,
+                   {"status:Toto políčko je již obsazeno zdí", kErrorSound}},
+        SquareCase{"KingOntoTheBorder", {{1, 1}, {4, 3}, {2, 2}, {3, 2}, {2, 3}, {3, 1}, {2, 4}}, SquareX(3), 1, false,
+                   -1, false, {"status:Toto políčko je již obsazeno zdí", kErrorSound}},
+        SquareCase{"KingTwoColumnsAway", {{1, 1}}, SquareX(7), SquareY(4), false, +20, false, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RulesTest, SquareOperationsSetThePhaseOfTheirSideAsClicksDo) {
+    // Like the clicks, each operation takes its side's phase before it looks at the square.
+    EXPECT_FALSE(rules.MoveKing(0));  // not a step: nothing, but the king's side has the move
+    EXPECT_TRUE(fx.Take().empty());
+    EXPECT_EQ(rules.phase(), game::KingPhase);
+    EXPECT_FALSE(rules.PlaceWall(54));
+    EXPECT_EQ(rules.phase(), game::WallPhase);
+    EXPECT_TRUE(rules.PlaceWall(88));
+    EXPECT_EQ(rules.phase(), game::KingPhase);
+    EXPECT_TRUE(rules.MoveKing(-1));
+    EXPECT_EQ(rules.kingCell(), 53);
+    EXPECT_EQ(rules.phase(), game::WallPhase);
+}

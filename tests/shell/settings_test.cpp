@@ -115,6 +115,66 @@ TEST_F(SettingsTest, ASaveSurvivesARestart) {
     EXPECT_EQ(again, s);
 }
 
+// --- the players' choice ---
+
+TEST_F(SettingsTest, ThePlayersChoiceIsStoredAfterTheNineteenSettingsAndReadBack) {
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    const auto firstStart = ReadFile(platform::HiveFile(RootKey::CurrentUser));
+    EXPECT_EQ(shell::LoadPlayerChoice(), vx::PlayerChoice{});  // nothing stored: two people
+    EXPECT_EQ(ReadFile(platform::HiveFile(RootKey::CurrentUser)), firstStart);  // reading writes nothing
+
+    shell::SavePlayerChoice({vx::PlayerKind::Master, vx::PlayerKind::Human});
+    EXPECT_EQ(UserValue("Player1Kind"), "3");
+    EXPECT_EQ(UserValue("Player2Kind"), "0");
+    EXPECT_EQ(shell::LoadPlayerChoice(), (vx::PlayerChoice{vx::PlayerKind::Master, vx::PlayerKind::Human}));
+    shell::SavePlayerChoice({vx::PlayerKind::Beginner, vx::PlayerKind::Advanced});
+    EXPECT_EQ(shell::LoadPlayerChoice(), (vx::PlayerChoice{vx::PlayerKind::Beginner, vx::PlayerKind::Advanced}));
+
+    // Saving the settings keeps both, and the nineteen keep their order before them.
+    s.Music = false;
+    shell::SaveSettings(s);
+    vx::AppSettings again;
+    shell::LoadSettings(again);
+    EXPECT_EQ(again, s);
+    EXPECT_EQ(shell::LoadPlayerChoice(), (vx::PlayerChoice{vx::PlayerKind::Beginner, vx::PlayerKind::Advanced}));
+    const std::string hive = ReadFile(platform::HiveFile(RootKey::CurrentUser)).value_or("");
+    std::size_t last = 0;
+    for (const char* name : {"Music", "Sound", "Animation", "SoundStyle", "KeyControl", "KeyUp", "KeyLeftUp",
+                             "KeyLeft", "KeyLeftDown", "KeyDown", "KeyRightDown", "KeyRight", "KeyRightUp",
+                             "MusicVolume", "SoundVolume", "SpeechVolume", "Speech", "LoadData", "AutoSaveConfig",
+                             "Player1Kind", "Player2Kind"}) {
+        std::size_t at = hive.find("\n\"" + std::string(name) + "\"=");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_GT(at, last) << name;
+        last = at;
+    }
+}
+
+struct StoredKindCase {
+    const char* text;
+    vx::PlayerKind expected;
+};
+
+class StoredKindTest : public SettingsTest, public ::testing::WithParamInterface<StoredKindCase> {};
+
+TEST_P(StoredKindTest, ReadsAsStoredOrAsAPerson) {
+    WriteUserValues({{"Player1Kind", GetParam().text}, {"Player2Kind", "1"}});
+    vx::PlayerChoice choice = shell::LoadPlayerChoice();
+    EXPECT_EQ(choice.Player1, GetParam().expected);
+    EXPECT_EQ(choice.Player2, vx::PlayerKind::Beginner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, StoredKindTest,
+                         ::testing::Values(StoredKindCase{"0", vx::PlayerKind::Human},
+                                           StoredKindCase{"2", vx::PlayerKind::Advanced},
+                                           StoredKindCase{"0x3", vx::PlayerKind::Master},
+                                           StoredKindCase{"4", vx::PlayerKind::Human},
+                                           StoredKindCase{"-1", vx::PlayerKind::Human},
+                                           StoredKindCase{"mistr", vx::PlayerKind::Human},
+                                           StoredKindCase{"", vx::PlayerKind::Human}),
+                         [](const auto& p) { return "Text" + std::to_string(p.index); });
+
 void ExitNow() { _exit(3); }
 
 TEST_F(SettingsTest, ACrashBeforeTheRenameLeavesTheOldHiveReadable) {

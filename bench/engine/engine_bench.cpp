@@ -1,0 +1,219 @@
+// The engine's figures: proof nodes a second (and the window table's gain
+// against the same search without it), the time to prove each small field,
+// the master's time per move on mid-game 8 x 8 positions, the window
+// table's build, and how often each level keeps the exact value.
+// Run on one core: taskset -c N build/bench/engine_bench
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/search.h"
+#include "engine/window_table.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const engine::WindowTable& Windows() {
+    static auto table = engine::WindowTable::Build();
+    return *table;
+}
+
+double PeakResidentMegabytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Proof of a fixed budget from a field's start, on a fresh table.
+std::uint64_t Prove(int size, int budget, bool windows, engine::TranspositionTable& table) {
+    std::atomic<const engine::WindowTable*> ptr{windows ? &Windows() : nullptr};
+    table.Clear();
+    engine::Searcher s(table, &ptr);
+    engine::Bits zone = 0;
+    benchmark::DoNotOptimize(s.BuilderTraps(engine::ToBoard(engine::StartPosition(size)), budget, zone));
+    return s.Nodes();
+}
+
+engine::TranspositionTable& BenchTable() {
+    static engine::TranspositionTable table(std::size_t{64} << 20);
+    return table;
+}
+
+// Nodes a second on the 8 x 8 start.
+void BM_ProofNodesPerSecond(benchmark::State& state) {
+    Windows();
+    std::uint64_t nodes = 0;
+    for (auto _ : state) nodes += Prove(8, static_cast<int>(state.range(0)), true, BenchTable());
+    state.counters["nodes_per_second"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProofNodesPerSecond)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The window table's gain: the same proof (6 x 6, budget 8) without the
+// table is the anchor; ratios are anchor / with table.
+void BM_WindowTableGain(benchmark::State& state) {
+    Windows();
+    double timeRatio = 0, nodeRatio = 0;
+    for (auto _ : state) {
+        BenchTable().Clear();
+        auto t0 = std::chrono::steady_clock::now();
+        double anchorNodes = static_cast<double>(Prove(6, 8, false, BenchTable()));
+        auto t1 = std::chrono::steady_clock::now();
+        BenchTable().Clear();
+        auto t2 = std::chrono::steady_clock::now();
+        double nodes = static_cast<double>(Prove(6, 8, true, BenchTable()));
+        auto t3 = std::chrono::steady_clock::now();
+        timeRatio = std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t3 - t2).count();
+        nodeRatio = anchorNodes / nodes;
+    }
+    state.counters["anchor_over_table_time"] = timeRatio;
+    state.counters["anchor_over_table_nodes"] = nodeRatio;
+}
+BENCHMARK(BM_WindowTableGain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The exact value of an n x n field from its start (7 x 7 stops after
+// ten minutes with the bounds it proved).
+void BM_SmallFieldValue(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    engine::EngineOptions o;
+    o.tableBytes = std::size_t{128} << 20;
+    engine::Engine e(o);
+    e.WaitForWindowTable();
+    engine::Analysis a;
+    for (auto _ : state) {
+        std::atomic<bool> cancel{false};
+        a = e.Analyse(engine::StartPosition(size), 600s, 1, cancel);
+    }
+    state.counters["lower"] = a.lower;
+    state.counters["upper"] = a.upper;
+}
+BENCHMARK(BM_SmallFieldValue)->DenseRange(3, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WindowTableBuild(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = engine::WindowTable::Build()->Data().size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WindowTableBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+engine::Position RandomMidGame(std::mt19937_64& rng, int walls, bool builderToMove) {
+    for (;;) {
+        engine::Position p{8, 0, {static_cast<int>(rng() % 8) + 1, static_cast<int>(rng() % 8) + 1}, builderToMove};
+        while (__builtin_popcountll(p.walls) < walls) {
+            engine::Square s{static_cast<int>(rng() % 8) + 1, static_cast<int>(rng() % 8) + 1};
+            if (!(s == p.king)) p.AddWall(s);
+        }
+        engine::Board b = engine::ToBoard(p);
+        if (engine::PopCount(b.KingExits()) >= 2) return p;
+    }
+}
+
+// The master's time per move on random mid-game positions, 2 s each.
+void BM_MasterTimePerMove(benchmark::State& state) {
+    std::mt19937_64 rng(1234);
+    std::vector<engine::Position> positions;
+    for (int i = 0; i < 24; ++i) positions.push_back(RandomMidGame(rng, 8 + (i % 4) * 4, i % 2 == 0));
+    std::vector<double> seconds;
+    engine::EngineOptions o;
+    engine::Engine e(o);
+    e.WaitForWindowTable();
+    std::atomic<bool> cancel{false};
+    for (auto _ : state)
+        for (const auto& p : positions) {
+            auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(e.ChooseMove(p, engine::Level::Master, 7, 2000ms, cancel));
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_s"] = seconds[seconds.size() / 2];
+    state.counters["worst_s"] = seconds.back();
+    state.counters["peak_resident_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_MasterTimePerMove)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// How often each level's move keeps the exact value, over random 8 x 8
+// positions whose values (and the values after each move) are proven here.
+struct Proven {
+    engine::Position position;
+    int value;
+};
+
+int ExactValue(engine::Engine& e, const engine::Position& p) {
+    engine::Board b = engine::ToBoard(p);
+    if (p.builderToMove == false && b.Enclosed()) return 0;
+    std::atomic<bool> cancel{false};
+    engine::Analysis a = e.Analyse(p, 20s, 1, cancel);
+    return a.Exact() ? a.lower : -1;
+}
+
+const std::vector<Proven>& QualityPositions(engine::Engine& e) {
+    static std::vector<Proven> set = [&] {
+        std::vector<Proven> out;
+        std::mt19937_64 rng(99);
+        for (int i = 0; out.size() < 40 && i < 400; ++i) {
+            engine::Position p = RandomMidGame(rng, 14 + static_cast<int>(rng() % 14), i % 2 == 0);
+            int v = ExactValue(e, p);
+            if (v >= 3) out.push_back({p, v});
+        }
+        return out;
+    }();
+    return set;
+}
+
+void BM_LevelQuality(benchmark::State& state) {
+    const auto level = static_cast<engine::Level>(state.range(0));
+    engine::EngineOptions o;
+    o.tableBytes = std::size_t{128} << 20;
+    engine::Engine oracle(o), player(engine::EngineOptions{});
+    oracle.WaitForWindowTable();
+    player.WaitForWindowTable();
+    const auto& set = QualityPositions(oracle);
+    int kept = 0, judged = 0;
+    std::atomic<bool> cancel{false};
+    for (auto _ : state)
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            const Proven& pr = set[i];
+            auto move = player.ChooseMove(pr.position, level, i, 2000ms, cancel);
+            if (!move) continue;
+            engine::Position next = pr.position;
+            int after;
+            if (pr.position.builderToMove) {
+                next.AddWall(*move);
+                next.builderToMove = false;
+                after = engine::ToBoard(next).Enclosed() ? 0 : ExactValue(oracle, next);
+                if (after < 0) continue;
+                kept += after == pr.value - 1;
+            } else {
+                next.king = *move;
+                next.builderToMove = true;
+                after = ExactValue(oracle, next);
+                if (after < 0) continue;
+                kept += after == pr.value;
+            }
+            ++judged;
+        }
+    state.counters["positions"] = judged;
+    state.counters["kept_percent"] = judged ? 100.0 * kept / judged : 0;
+}
+BENCHMARK(BM_LevelQuality)
+    ->ArgName("level")
+    ->Arg(static_cast<int>(engine::Level::Beginner))
+    ->Arg(static_cast<int>(engine::Level::Advanced))
+    ->Arg(static_cast<int>(engine::Level::Master))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+#pragma once
+// Who plays each side of a match: a person or the computer at a level. The
+// choice belongs to the player, not to the role, so it swaps roles with the
+// player between the rounds.
+
+#include <cstdint>
+
+namespace vx {
+
+enum class PlayerKind : std::int32_t { Human = 0, Beginner = 1, Advanced = 2, Master = 3 };
+
+inline constexpr int kPlayerKindCount = 4;
+
+struct PlayerChoice {
+    PlayerKind Player1 = PlayerKind::Human;
+    PlayerKind Player2 = PlayerKind::Human;
+
+    friend bool operator==(const PlayerChoice&, const PlayerChoice&) = default;
+};
+
+inline bool IsComputer(PlayerKind kind) { return kind != PlayerKind::Human; }
+
+}  // namespace vx

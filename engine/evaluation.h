@@ -1,0 +1,40 @@
+#pragma once
+// Heuristic estimate of the walls the builder still needs, and a shallow
+// alpha-beta over it for positions where no proof fits in the time.
+
+#include <cstdint>
+
+#include "engine/position.h"
+#include "engine/search.h"
+
+namespace engine {
+
+// Estimated walls (in sixteenths) for the builder to move, given a proven
+// lower bound (never below it).
+int Evaluate(const Board& board, int lower);
+inline constexpr int kUnit = 16;
+
+class AlphaBeta {
+public:
+    explicit AlphaBeta(Searcher& proofs) : proofs_(proofs) {}
+    void SetLimits(const SearchLimits& limits) { limits_ = limits; }
+    bool Aborted() const { return aborted_; }
+
+    // Builder to move: estimated walls (sixteenths) with depth walls of
+    // look-ahead; *best gets the chosen wall. Noise (sixteenths) is added
+    // at the root from the seed.
+    int Builder(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0);
+    // King to move: estimated walls after the best step.
+    int King(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0);
+
+private:
+    int BuilderNode(const Board& board, int depth, int alpha, int beta);
+    int KingNode(const Board& board, int depth, int alpha, int beta);
+    bool Tick();
+    Searcher& proofs_;
+    SearchLimits limits_;
+    std::uint64_t nodes_ = 0;
+    bool aborted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "engine/movegen.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+void Order(MoveList& list, const int* score, std::uint64_t tieSeed) {
+    if (tieSeed) {
+        Rng rng(tieSeed);
+        for (int i = list.count - 1; i > 0; --i) std::swap(list.squares[i], list.squares[rng.Below(i + 1)]);
+    }
+    // Insertion sort: short lists, stable, no allocation.
+    for (int i = 1; i < list.count; ++i) {
+        const std::uint8_t sq = list.squares[i];
+        int j = i;
+        for (; j > 0 && score[list.squares[j - 1]] < score[sq]; --j) list.squares[j] = list.squares[j - 1];
+        list.squares[j] = sq;
+    }
+}
+
+}  // namespace
+
+KVR_HOT MoveList WallMoves(const Board& board, int reach, std::uint64_t tieSeed) {
+    const Geometry& g = Geo();
+    Bits candidates = board.Free() & g.ball[board.king][std::clamp(reach, 0, 8)];
+    Bits exits = board.KingExits();
+    int score[64];
+    MoveList list;
+    for (Bits c = candidates; c; c &= c - 1) {
+        int sq = LowestSquare(c);
+        // Walls beside the king first, then those that close the king's roomiest exits.
+        int s = 0;
+        if (exits & Bit(sq)) s += 64 + 4 * PopCount(g.neighbours[sq] & ~board.walls);
+        for (Bits e = g.neighbours[sq] & exits; e; e &= e - 1) s += PopCount(g.neighbours[LowestSquare(e)] & ~board.walls);
+        score[sq] = s;
+        list.squares[list.count++] = static_cast<std::uint8_t>(sq);
+    }
+    Order(list, score, tieSeed);
+    return list;
+}
+
+KVR_HOT MoveList KingMoves(const Board& board, std::uint64_t tieSeed) {
+    int score[64];
+    MoveList list;
+    for (Bits e = board.KingExits(); e; e &= e - 1) {
+        int sq = LowestSquare(e);
+        score[sq] = FreeAround(board, sq);
+        list.squares[list.count++] = static_cast<std::uint8_t>(sq);
+    }
+    Order(list, score, tieSeed);
+    return list;
+}
+
+}  // namespace engine

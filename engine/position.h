@@ -1,0 +1,67 @@
+#pragma once
+// Internal board: 64-bit sets on an 8-wide grid (bit = row * 8 + column,
+// both 0-based). Squares outside a smaller field are permanent walls.
+
+#include <bit>
+#include <cstdint>
+
+#include "engine/engine.h"
+
+// The search's hot functions get a copy for processors with a population
+// count instruction, chosen when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KVR_HOT __attribute__((target_clones("popcnt", "default")))
+#else
+#define KVR_HOT
+#endif
+
+namespace engine {
+
+using Bits = std::uint64_t;
+
+inline constexpr Bits Bit(int sq) { return Bits{1} << sq; }
+inline int PopCount(Bits b) { return std::popcount(b); }
+inline int LowestSquare(Bits b) { return std::countr_zero(b); }
+
+// Precomputed geometry shared by every field size.
+struct Geometry {
+    Bits neighbours[64];   // the eight squares around a square, inside 8 x 8
+    Bits ball[64][9];      // squares within Chebyshev distance d
+    Bits fieldMask[kMaxSize + 1];  // squares of an n x n field
+    // Symmetries of an n x n field: square maps and byte lookup tables.
+    std::uint8_t map[kMaxSize + 1][8][64];
+    std::uint8_t inverse[8];
+    Bits byteTable[kMaxSize + 1][8][8][256];
+};
+const Geometry& Geo();
+
+// A board the search works on: walls include the outside of the field.
+struct Board {
+    int size = 8;
+    Bits walls = 0;
+    int king = 0;
+
+    Bits Free() const { return ~walls & ~Bit(king); }
+    Bits KingExits() const { return Geo().neighbours[king] & ~walls; }
+    bool Enclosed() const { return KingExits() == 0; }
+};
+
+inline int InternalSquare(Square s) { return (s.row - 1) * 8 + (s.column - 1); }
+inline Square ExternalSquare(int sq) { return {sq % 8 + 1, sq / 8 + 1}; }
+
+// Field walls of an external position to the internal layout and back.
+Board ToBoard(const Position& position);
+Bits ToExternalWalls(int size, Bits internalWalls);
+
+// The set b under symmetry s of an n x n field (only field squares move).
+Bits Transform(int size, int s, Bits b);
+
+// Canonical form under the field's symmetries: the smallest (walls, king).
+struct Canonical {
+    Bits walls;
+    int king;
+    int symmetry;  // maps the board to the canonical one
+};
+Canonical Canonicalise(const Board& board);
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/search.h"
+
+#include <algorithm>
+
+#include "engine/movegen.h"
+#include "engine/window_table.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint64_t kCheckInterval = 2048;
+
+// Zone of a canonical-orientation entry mapped back onto the board.
+Bits ZoneBack(int size, int symmetry, Bits zone) {
+    return Transform(size, Geo().inverse[symmetry], zone & Geo().fieldMask[size]);
+}
+
+}  // namespace
+
+Searcher::Searcher(TranspositionTable& table, const std::atomic<const WindowTable*>* windows)
+    : table_(table), windows_(windows) {}
+
+void Searcher::SetLimits(const SearchLimits& limits) {
+    limits_ = limits;
+    aborted_ = false;
+    nextCheck_ = nodes_;
+}
+
+bool Searcher::Tick() {
+    if (++nodes_ < nextCheck_) return aborted_;
+    nextCheck_ = nodes_ + kCheckInterval;
+    if ((limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) ||
+        std::chrono::steady_clock::now() >= limits_.deadline || nodes_ >= limits_.maxNodes)
+        aborted_ = true;
+    return aborted_;
+}
+
+KVR_HOT int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
+    Bits exits = board.KingExits();
+    if (PopCount(exits) <= 1) {
+        if (zone) *zone = exits;
+        return 1;
+    }
+    const WindowTable* windows = windows_ ? windows_->load(std::memory_order_acquire) : nullptr;
+    if (windows && (cap == 0 || (cap > 2 && cap <= windows->MaxValue()))) {
+        Bits z = 0;
+        int v = windows->LowerBound(board, &z, cap ? cap : 64);
+        if (v >= 2) {
+            if (zone) *zone = z;
+            return v;
+        }
+    }
+    // Two free exits: one wall cannot close both.
+    if (zone) {
+        Bits rest = exits & (exits - 1);
+        *zone = (exits & -exits) | (rest & -rest);
+    }
+    return 2;
+}
+
+KVR_HOT bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
+    if (Tick()) return false;
+    const Bits exits = board.KingExits();
+    if (PopCount(exits) == 1) {
+        if (best) *best = LowestSquare(exits);
+        return true;
+    }
+    if (n <= 1) {
+        Bits rest = exits & (exits - 1);
+        zone = (exits & -exits) | (rest & -rest);
+        return false;
+    }
+    {
+        // The window bound is cheap (its table stays in cache): before the table probe.
+        Bits z = 0;
+        if (QuickLower(board, &z, n + 1) > n) {
+            zone = z;
+            return false;
+        }
+    }
+    // Budget-2 nodes are many and cheap: they bypass the transposition table.
+    const bool useTable = n >= 3 || best;
+    const Canonical key = useTable ? Canonicalise(board) : Canonical{board.walls, board.king, 0};
+    int hint = -1;
+    if (const TableEntry* e = useTable ? table_.Find(key.walls, key.king) : nullptr) {
+        if (e->upper <= n) {
+            if (!best) return true;
+            if (e->best != 0xff) hint = Geo().map[board.size][Geo().inverse[key.symmetry]][e->best];
+        }
+        if (e->lower > n) {
+            zone = ZoneBack(board.size, key.symmetry, e->zone);
+            return false;
+        }
+    }
+    MoveList walls = WallMoves(board, n, best ? rootSeed_ : 0);
+    if (hint >= 0) {
+        auto* end = walls.squares + walls.count;
+        auto* it = std::find(walls.squares, end, static_cast<std::uint8_t>(hint));
+        if (it != end) std::rotate(walls.squares, it, it + 1);
+    }
+    Bits allowed = ~Bits{0};
+    Bits union_ = 0;
+    for (int i = 0; i < walls.count; ++i) {
+        const int w = walls.squares[i];
+        if (!(allowed & Bit(w))) continue;
+        Board next = board;
+        next.walls |= Bit(w);
+        Bits z = 0;
+        bool trapped = KingTrapped(next, n - 1, z);
+        if (aborted_) return false;
+        if (trapped) {
+            if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
+            if (best) *best = w;
+            return true;
+        }
+        allowed &= z;
+        union_ |= z;
+    }
+    if (useTable) table_.StoreLower(key.walls, key.king, n + 1, Transform(board.size, key.symmetry, union_ & Geo().fieldMask[board.size]));
+    zone = union_;
+    return false;
+}
+
+KVR_HOT bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* best) {
+    const Bits exits = board.KingExits();
+    if (!exits) return true;
+    if (n <= 0) {
+        zone = exits & -exits;
+        if (best) *best = LowestSquare(exits);
+        return false;
+    }
+    if (n == 1 && !best) {
+        // One wall left: every step must leave the king a single exit.
+        const Geometry& g = Geo();
+        for (Bits e = exits; e; e &= e - 1) {
+            const int k = LowestSquare(e);
+            const Bits out = g.neighbours[k] & ~board.walls;
+            if (out & (out - 1)) {
+                Bits rest = out & (out - 1);
+                zone = Bit(k) | (out & -out) | (rest & -rest);
+                return false;
+            }
+        }
+        return true;
+    }
+    MoveList steps = KingMoves(board, best ? rootSeed_ : 0);
+    for (int i = 0; i < steps.count; ++i) {
+        Board next = board;
+        next.king = steps.squares[i];
+        Bits z = 0;
+        bool trapped = BuilderTraps(next, n, z);
+        if (aborted_) return false;
+        if (!trapped) {
+            zone = z | Bit(next.king);
+            if (best) *best = next.king;
+            return false;
+        }
+    }
+    return true;
+}
+
+Bounds Searcher::SolveBuilder(const Board& board, int maxBudget) {
+    Bounds b;
+    b.upper = TrivialUpper(board);
+    b.lower = QuickLower(board);
+    if (const TableEntry* e = table_.Find(Canonicalise(board).walls, Canonicalise(board).king)) {
+        b.lower = std::max<int>(b.lower, e->lower);
+        b.upper = std::min<int>(b.upper, e->upper);
+    }
+    for (int n = b.lower; n <= std::min(maxBudget, b.upper); ++n) {
+        Bits zone = 0;
+        int best = -1;
+        bool traps = BuilderTraps(board, n, zone, &best);
+        if (aborted_) break;
+        if (traps) {
+            b.upper = n;
+            b.best = best;
+            break;
+        }
+        b.lower = n + 1;
+    }
+    if (b.lower > b.upper) b.lower = b.upper;  // only when maxBudget was passed by the trivial bound
+    return b;
+}
+
+Bounds Searcher::SolveKing(const Board& board, int maxBudget) {
+    Bounds b;
+    b.lower = 1;
+    b.upper = 64;
+    MoveList steps = KingMoves(board);
+    if (steps.count == 0) return {0, 0, -1};
+    int upper = 0;
+    for (int i = 0; i < steps.count; ++i) {
+        Board next = board;
+        next.king = steps.squares[i];
+        upper = std::max(upper, TrivialUpper(next));
+    }
+    b.upper = upper;
+    b.best = steps.squares[0];
+    for (int n = 1; n <= std::min(maxBudget, b.upper); ++n) {
+        Bits zone = 0;
+        int best = -1;
+        bool trapped = KingTrapped(board, n, zone, &best);
+        if (aborted_) break;
+        if (trapped) {
+            b.upper = n;
+            break;
+        }
+        b.lower = n + 1;
+        b.best = best;
+    }
+    if (b.lower > b.upper) b.lower = b.upper;
+    return b;
+}
+
+}  // namespace engine

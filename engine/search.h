@@ -1,0 +1,78 @@
+#pragma once
+// Exact search: "can the builder wall the king in within n walls?" as a
+// yes/no proof search, deepened over n. A king that survives returns the
+// squares its proof depends on, so only walls there need trying.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "engine/position.h"
+#include "engine/transposition.h"
+
+namespace engine {
+
+class WindowTable;
+
+struct SearchLimits {
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    const std::atomic<bool>* cancel = nullptr;
+    std::uint64_t maxNodes = ~std::uint64_t{0};
+};
+
+// Proven bounds on the walls the builder still needs, and the move that
+// realises the upper bound (builder) or holds the lower bound (king).
+struct Bounds {
+    int lower = 1;
+    int upper = 64;
+    int best = -1;  // internal square, or -1
+    bool Exact() const { return lower == upper; }
+};
+
+class Searcher {
+public:
+    Searcher(TranspositionTable& table, const std::atomic<const WindowTable*>* windows = nullptr);
+
+    void SetLimits(const SearchLimits& limits);
+    // Nonzero: equally good moves at the root are tried in a seeded order.
+    void SetRootSeed(std::uint64_t seed) { rootSeed_ = seed; }
+    bool Aborted() const { return aborted_; }
+    std::uint64_t Nodes() const { return nodes_; }
+
+    // Builder to move: true when a wall sequence traps the king within n
+    // walls whatever it does; then *best holds the first wall. False: the
+    // king survives n walls and zone holds the squares the proof reads.
+    // Meaningless once Aborted().
+    bool BuilderTraps(const Board& board, int n, Bits& zone, int* best = nullptr);
+
+    // King to move (after the builder's wall): true when every step leads
+    // to a trap within n more walls (n = 0: the king is walled in now).
+    // False: *best holds a step that survives.
+    bool KingTrapped(const Board& board, int n, Bits& zone, int* best = nullptr);
+
+    // Iterative deepening from the builder's (or the king's) side until the
+    // value is proven, the limits stop it, or the budget passes maxBudget.
+    Bounds SolveBuilder(const Board& board, int maxBudget = 64);
+    Bounds SolveKing(const Board& board, int maxBudget = 64);
+
+    // A proven lower bound for a builder-to-move position from cheap rules
+    // and the window table (1 when nothing better is known). A nonzero cap
+    // says only whether the bound reaches cap matters.
+    int QuickLower(const Board& board, Bits* zone = nullptr, int cap = 0) const;
+
+private:
+    bool Tick();
+    TranspositionTable& table_;
+    const std::atomic<const WindowTable*>* windows_;
+    SearchLimits limits_;
+    std::uint64_t nodes_ = 0;
+    std::uint64_t nextCheck_ = 0;
+    bool aborted_ = false;
+    std::uint64_t rootSeed_ = 0;
+};
+
+// Upper bound that needs no search: every free square walled.
+inline int TrivialUpper(const Board& board) { return PopCount(board.Free()); }
+
+}  // namespace engine

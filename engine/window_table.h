@@ -1,0 +1,47 @@
+#pragma once
+// Exact values of the game on a 4 x 5 window, every wall set and king square;
+// used upright and turned (5 x 4).
+// Walling everything outside a window around the king only helps the builder,
+// so the window's value is a proven lower bound for the whole field.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/position.h"
+
+namespace engine {
+
+class WindowTable {
+public:
+    static constexpr int kRows = 4;
+    static constexpr int kColumns = 5;
+    static constexpr int kSquares = kRows * kColumns;
+
+    // Computes the table; returns null when stop becomes true first.
+    static std::unique_ptr<WindowTable> Build(const std::atomic<bool>* stop = nullptr);
+    // Loads the table from dir, or builds it and writes it there (atomically).
+    // A damaged or foreign file is rebuilt. Empty dir: built in memory only.
+    static std::unique_ptr<WindowTable> LoadOrBuild(const std::string& dir, const std::atomic<bool>* stop = nullptr);
+    static std::string FileName();
+
+    // Builder to move, king at p and walls w inside the window (bit = row * 5 + column).
+    int Value(unsigned walls, int p) const {
+        return values_[static_cast<std::size_t>(walls) * kSquares + static_cast<unsigned>(p)];
+    }
+    int MaxValue() const { return maxValue_; }
+
+    // Best lower bound over the windows that hold the king (or the first
+    // that reaches enough); zone gets the squares of the window that gave it.
+    int LowerBound(const Board& board, Bits* zone, int enough = 64) const;
+
+    const std::vector<std::uint8_t>& Data() const { return values_; }
+
+private:
+    std::vector<std::uint8_t> values_;
+    int maxValue_ = 0;
+};
+
+}  // namespace engine

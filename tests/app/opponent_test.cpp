@@ -1,0 +1,403 @@
+// The computer as a player in the real main window: matches against a person
+// in both roles and against itself, the cancel paths, the hint and the
+// stored choice of players.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+#include "app/window_set.h"
+#include "common/app_settings.h"
+#include "common/players.h"
+#include "game/GameStF.h"
+#include "game/main_window.h"
+#include "game/newgameF.h"
+#include "game/sprite.h"
+#include "platform/registry.h"
+#include "shell/settings.h"
+#include "tests/app/game_modules.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/temp_dirs.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ModalScript;
+using testsupport::PressKey;
+using vx::PlayerKind;
+
+const QString kThinksWall = QString::fromUtf8("Přemýšlí počítač – staví zeď");
+const QString kThinksKing = QString::fromUtf8("Přemýšlí počítač – táhne králem");
+
+QPoint Square(int c, int r) { return {51 * (c - 1) + 26, 51 * (r - 1) + 26}; }
+constexpr int kSteps[] = {-11, -10, -9, -1, +1, +9, +10, +11};
+
+bool UserValueExists(const char* name) {
+    platform::Registry reg(platform::RootKey::CurrentUser);
+    return reg.OpenKey("Software\\ZANTO Software\\Kvarelo v2.10", false) && reg.ValueExists(name);
+}
+
+// The hive a previous run left: its settings and, when given, a players' choice.
+struct PreviousRun {
+    explicit PreviousRun(const std::optional<vx::PlayerChoice>& choice) {
+        if (!choice) return;
+        vx::AppSettings s;
+        shell::LoadSettings(s);
+        shell::SavePlayerChoice(*choice);
+    }
+};
+
+class OpponentTest : public ::testing::Test {
+protected:
+    explicit OpponentTest(const std::optional<vx::PlayerChoice>& stored = std::nullopt)
+        : previous(stored), cwd(Prepared(dataDir)), windows(settings) {
+        form().SetEngineOptions({std::size_t{8} << 20, {}});  // no disk cache from tests
+        form().timing = {50ms, 100ms, 100ms, 100ms, 100ms};
+        form().show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return windows.loading().result() == QDialog::Accepted; }, 20000));
+        form().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+        script.emplace();
+        settings.Animation = false;
+        settings.Sound = false;
+    }
+    ~OpponentTest() override {
+        form().close();  // also cancels a search still running
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form().ComputerBusy(); }, 5000));
+    }
+
+    game::TForm1& form() { return windows.main(); }
+    game::Match& match() { return form().match(); }
+    const game::Rules& rules() { return match().rules(); }
+    QString Status() { return form().KdoPanel->text(); }
+    void Click(int cell) { QTest::mouseClick(form().Image1, Qt::LeftButton, {}, Square(cell / 10, cell % 10)); }
+    bool PersonToMove() { return match().AwaitingMove() && !vx::IsComputer(match().KindToMove()); }
+    int Free(int cell) { return rules().board().Get(cell) == game::CellFree; }
+
+    // Opens the new-game dialog with these players and continues to round 1.
+    void StartMatch(PlayerKind p1, PlayerKind p2) {
+        script->Then([p1, p2](QWidget* w) {
+            auto* d = qobject_cast<game::TNewGameForm*>(w);
+            ASSERT_NE(d, nullptr);
+            d->Player1Name->setText("Alice");
+            d->Player2Name->setText("Bob");
+            d->SetChoice({p1, p2});
+            PressKey(d, Qt::Key_Return);
+        });
+        script->Then([](QWidget* w) { PressKey(w, Qt::Key_Return); });
+        Shortcut(Qt::Key_F2);
+        ASSERT_TRUE(script->Done());
+    }
+
+    // A menu shortcut: the main window must be the active one again after a dialog.
+    void Shortcut(Qt::Key key) {
+        form().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &form(); }));
+        QTest::keyClick(&form(), key);
+    }
+
+    // The person's move: the king to its freest neighbour, or a wall next to the king.
+    void PersonMoves() {
+        int king = rules().kingCell();
+        int best = -1, bestFree = -1;
+        for (int d : kSteps) {
+            int target = king + d;
+            if (!Free(target)) continue;
+            int around = 0;
+            for (int e : kSteps) around += target + e != king && Free(target + e);
+            if (around > bestFree) best = target, bestFree = around;
+        }
+        ASSERT_GE(best, 0);
+        Click(best);
+    }
+
+    // Plays the running round to its end, the person moving whenever it is
+    // its turn; notes what the status line says while the computer thinks.
+    void PlayRound(int round) {
+        for (int moves = 0; moves < 200; ++moves) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (match().RoundNumber != round || !match().InProgress()) return true;
+                    if (form().ComputerThinking()) computerTexts.insert(Status());
+                    return PersonToMove();
+                },
+                10000));
+            if (match().RoundNumber != round || !match().InProgress()) return;
+            EXPECT_FALSE(form().ComputerThinking());
+            PersonMoves();
+        }
+        FAIL() << "the round did not end";
+    }
+
+    static const std::filesystem::path& Prepared(const testsupport::TempDir& dir) {
+        apptest::CopyGameArchives(dir.path());
+        return dir.path();
+    }
+
+    testsupport::ScopedXdgHome home;
+    PreviousRun previous;
+    testsupport::TempDir dataDir;
+    testsupport::ScopedCurrentDir cwd;
+    apptest::ScopedGameModules modules;
+    vx::AppSettings settings;
+    app::WindowSet windows;
+    std::optional<ModalScript> script;
+    std::set<QString> computerTexts;
+};
+
+struct RoleCase {
+    const char* name;
+    PlayerKind player1, player2;
+    QString round1Text, round2Text;  // the computer's status in each round
+};
+
+class ComputerAgainstAPersonTest : public OpponentTest, public ::testing::WithParamInterface<RoleCase> {};
+
+TEST_P(ComputerAgainstAPersonTest, PlaysAMatchThroughInEitherRole) {
+    const RoleCase& c = GetParam();
+    QString round1Walls, round2Walls, winner;
+    StartMatch(c.player1, c.player2);
+    script->Then([&](QWidget* w) {
+        round1Walls = static_cast<game::TGameStatusForm*>(w)->PoZdiL1->text();
+        PressKey(w, Qt::Key_Return);
+    });
+    script->Then([&](QWidget* w) {
+        auto* d = static_cast<game::TGameStatusForm*>(w);
+        round2Walls = d->PoZdIL2->text();
+        winner = d->winnerNameL->text();
+        PressKey(w, Qt::Key_Return);
+    });
+    PlayRound(1);
+    EXPECT_EQ(computerTexts, (std::set<QString>{c.round1Text}));
+    computerTexts.clear();
+    PlayRound(2);
+    EXPECT_EQ(computerTexts, (std::set<QString>{c.round2Text}));
+    EXPECT_TRUE(script->Done());
+    EXPECT_GE(round1Walls.toInt(), 3);
+    EXPECT_GE(round2Walls.toInt(), 3);
+    int a = round1Walls.toInt(), b = round2Walls.toInt();
+    EXPECT_EQ(winner, a == b ? QString::fromUtf8("Nerozhodný výsledek") : a > b ? "Alice" : "Bob");
+    EXPECT_FALSE(match().InProgress());
+    EXPECT_EQ(Status(), "  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, ComputerAgainstAPersonTest,
+                         ::testing::Values(RoleCase{"ComputerIsPlayer2", PlayerKind::Human, PlayerKind::Beginner,
+                                                    kThinksWall, kThinksKing},
+                                           RoleCase{"ComputerIsPlayer1", PlayerKind::Advanced, PlayerKind::Human,
+                                                    kThinksKing, kThinksWall}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(OpponentTest, APersonsClicksAndKeysDoNotPlayForTheComputer) {
+    form().timing.pause = 1500ms;  // the computer's move waits: time to try
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);
+    ASSERT_TRUE(form().ComputerThinking());
+    EXPECT_EQ(Status(), kThinksWall);
+    EXPECT_FALSE(form().HintM->isEnabled());
+    EXPECT_TRUE(form().Novhra1->isEnabled());  // the menus stay usable
+    EXPECT_TRUE(form().EndGameM->isEnabled());
+    Click(11);
+    QTest::mouseClick(form().Kral, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClick(&form(), Qt::Key_8, Qt::KeypadModifier);
+    EXPECT_EQ(rules().wallCount(), 0);
+    EXPECT_EQ(Status(), kThinksWall);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return rules().wallCount() == 1; }, 5000));
+    EXPECT_EQ(Status(), QString::fromUtf8("Pohněte s králem"));  // the rules' text for the person
+    EXPECT_TRUE(PersonToMove());
+    EXPECT_TRUE(form().HintM->isEnabled());
+}
+
+TEST_F(OpponentTest, AWindowFromTheMenuHoldsTheComputersMoveBackUntilItCloses) {
+    form().timing.pause = 200ms;
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);
+    ASSERT_TRUE(form().ComputerThinking());
+    int wallsWhileOpen = -1;
+    script->Then([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Pravidla hry Kvarelo");
+        QTest::qWait(700);  // the move is found and due meanwhile
+        wallsWhileOpen = rules().wallCount();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    Shortcut(Qt::Key_F1);
+    EXPECT_TRUE(script->Done());
+    EXPECT_EQ(wallsWhileOpen, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rules().wallCount() == 1; }, 3000));
+}
+
+TEST_F(OpponentTest, TwoComputersPlayAMatchToItsEnd) {
+    QString winner;
+    StartMatch(PlayerKind::Beginner, PlayerKind::Beginner);
+    script->Then([](QWidget* w) { PressKey(w, Qt::Key_Return); });
+    script->Then([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Konečný stav"));
+        winner = static_cast<game::TGameStatusForm*>(w)->winnerNameL->text();
+        PressKey(w, Qt::Key_Return);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !match().InProgress(); }, 60000));
+    EXPECT_TRUE(script->Done());
+    EXPECT_FALSE(winner.isEmpty());
+    EXPECT_FALSE(form().ComputerThinking());
+    EXPECT_FALSE(form().EndGameM->isEnabled());
+}
+
+// --- cancelling the computer's search ---
+
+enum class Stop { EndGame, NewGameOfPeople, NewGameCancelled, Close };
+
+class CancelTest : public OpponentTest, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(CancelTest, EndsTheSearchAtOnceAndNoStaleMoveIsPlayed) {
+    form().timing.master = 60s;  // far beyond the test: only the cancel ends the search
+    form().timing.pause = 200ms;
+    StartMatch(PlayerKind::Human, PlayerKind::Master);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().ComputerBusy(); }, 1000));
+    bool idleInDialog = false;
+    switch (GetParam()) {
+        case Stop::EndGame:
+            form().EndGameM->trigger();
+            break;
+        case Stop::NewGameOfPeople:
+        case Stop::NewGameCancelled:
+            script->Then([&](QWidget* w) {
+                idleInDialog = QTest::qWaitFor([this] { return !form().ComputerBusy(); }, 3000);
+                auto* d = static_cast<game::TNewGameForm*>(w);
+                if (GetParam() == Stop::NewGameCancelled) {
+                    PressKey(d, Qt::Key_Escape);
+                    return;
+                }
+                d->SetChoice({PlayerKind::Human, PlayerKind::Human});
+                PressKey(d, Qt::Key_Return);
+            });
+            if (GetParam() == Stop::NewGameOfPeople)
+                script->Then([](QWidget* w) { PressKey(w, Qt::Key_Return); });
+            Shortcut(Qt::Key_F2);
+            EXPECT_TRUE(script->Done());
+            EXPECT_TRUE(idleInDialog);
+            break;
+        case Stop::Close:
+            form().close();
+            break;
+    }
+    if (GetParam() == Stop::NewGameCancelled) {
+        // The running match goes on, and the computer thinks again.
+        EXPECT_TRUE(form().ComputerThinking());
+        EXPECT_EQ(Status(), kThinksWall);
+        return;
+    }
+    EXPECT_FALSE(form().ComputerThinking());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().ComputerBusy(); }, 3000));
+    QTest::qWait(400);  // longer than the pause: a stale result would be played by now
+    EXPECT_EQ(rules().wallCount(), 0);
+    EXPECT_EQ(rules().kingCell(), 54);
+    if (GetParam() == Stop::NewGameOfPeople) {
+        EXPECT_EQ(Status(), QString::fromUtf8("Postavte zeď"));
+        EXPECT_TRUE(match().InProgress());
+    } else if (GetParam() == Stop::EndGame) {
+        EXPECT_EQ(Status(), "  ");
+        EXPECT_FALSE(match().InProgress());
+    }
+}
+
+std::string StopName(const ::testing::TestParamInfo<Stop>& p) {
+    static const char* const names[] = {"EndGame", "NewGameOfPeople", "NewGameCancelled", "Close"};
+    return names[static_cast<int>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CancelTest,
+                         ::testing::Values(Stop::EndGame, Stop::NewGameOfPeople, Stop::NewGameCancelled, Stop::Close),
+                         StopName);
+
+// --- the hint ---
+
+TEST_F(OpponentTest, TheHintMarksAMoveForThePersonWithoutPlayingIt) {
+    EXPECT_FALSE(form().HintM->isEnabled());  // no match
+    EXPECT_EQ(form().HintM->text(), "Poradit tah");
+    EXPECT_EQ(form().HintM->shortcut(), QKeySequence(Qt::Key_F12));
+    StartMatch(PlayerKind::Human, PlayerKind::Human);
+    ASSERT_TRUE(form().HintM->isEnabled());
+
+    Shortcut(Qt::Key_F12);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().ShownHint().has_value(); }, 5000));
+    engine::Square wall = *form().ShownHint();
+    int cell = wall.column * 10 + wall.row;
+    EXPECT_TRUE(Free(cell));
+    EXPECT_EQ(form().HintFrame->geometry(), QRect(51 * (wall.column - 1) + 3, 51 * (wall.row - 1) + 3, 50, 50));
+    EXPECT_EQ(rules().wallCount(), 0);  // shown, not played
+    EXPECT_EQ(Status(), QString::fromUtf8("Postavte zeď"));
+    Click(cell);  // the frame lets the click through
+    EXPECT_EQ(rules().board().Get(cell), game::CellWall);
+    EXPECT_FALSE(form().ShownHint());
+
+    form().HintMClick();  // the king's side
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().ShownHint().has_value(); }, 5000));
+    engine::Square step = *form().ShownHint();
+    int d = step.column * 10 + step.row - rules().kingCell();
+    EXPECT_NE(std::find(std::begin(kSteps), std::end(kSteps), d), std::end(kSteps));
+    EXPECT_TRUE(Free(step.column * 10 + step.row));
+    EXPECT_EQ(rules().phase(), game::KingPhase);
+
+    form().HintMClick();
+    form().EndGameM->trigger();  // a hint for a match that is over shows nothing
+    EXPECT_FALSE(form().HintM->isEnabled());
+    QTest::qWait(300);
+    EXPECT_FALSE(form().ShownHint());
+}
+
+TEST_F(OpponentTest, TheHintIsOffWhileTheComputerIsToMove) {
+    form().timing.pause = 300ms;
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);
+    EXPECT_FALSE(form().HintM->isEnabled());
+    form().HintMClick();  // refused as well when called directly
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PersonToMove(); }, 5000));
+    EXPECT_FALSE(form().ShownHint());
+    EXPECT_TRUE(form().HintM->isEnabled());
+}
+
+// --- the stored choice ---
+
+TEST_F(OpponentTest, TheChoiceIsStoredWhenAMatchStartsAndOfferedNextTime) {
+    EXPECT_EQ(windows.newGame().Choice(), vx::PlayerChoice{});
+    const auto hive = [] { return testsupport::ReadFile(platform::HiveFile(platform::RootKey::CurrentUser)); };
+    const auto firstStart = hive();
+    StartMatch(PlayerKind::Human, PlayerKind::Human);
+    EXPECT_EQ(hive(), firstStart);  // two people, as ever: nothing more is written
+    EXPECT_FALSE(UserValueExists("Player1Kind"));
+    form().EndGameM->trigger();
+
+    script->Then([](QWidget* w) {
+        auto* d = static_cast<game::TNewGameForm*>(w);
+        d->SetChoice({PlayerKind::Advanced, PlayerKind::Human});
+        PressKey(d, Qt::Key_Escape);
+    });
+    Shortcut(Qt::Key_F2);
+    EXPECT_EQ(shell::LoadPlayerChoice(), vx::PlayerChoice{});  // cancelled: nothing stored
+    form().timing.pause = 5s;
+    StartMatch(PlayerKind::Master, PlayerKind::Advanced);
+    EXPECT_EQ(shell::LoadPlayerChoice(), (vx::PlayerChoice{PlayerKind::Master, PlayerKind::Advanced}));
+    form().EndGameM->trigger();
+    EXPECT_EQ(windows.newGame().Choice(), (vx::PlayerChoice{PlayerKind::Master, PlayerKind::Advanced}));
+    StartMatch(PlayerKind::Human, PlayerKind::Human);  // back to two people: stored too
+    EXPECT_EQ(shell::LoadPlayerChoice(), vx::PlayerChoice{});
+    EXPECT_TRUE(UserValueExists("Player1Kind"));
+}
+
+class StoredChoiceTest : public OpponentTest {
+protected:
+    StoredChoiceTest() : OpponentTest(vx::PlayerChoice{PlayerKind::Master, PlayerKind::Advanced}) {}
+};
+
+TEST_F(StoredChoiceTest, IsOfferedByTheNewGameDialogOfTheNextStart) {
+    EXPECT_EQ(windows.newGame().Choice(), (vx::PlayerChoice{PlayerKind::Master, PlayerKind::Advanced}));
+    EXPECT_EQ(windows.newGame().Player1Kind->currentText(), QString::fromUtf8("Počítač – mistr"));
+    EXPECT_EQ(windows.newGame().Player2Kind->currentText(), QString::fromUtf8("Počítač – pokročilý"));
+}
+
+}  // namespace

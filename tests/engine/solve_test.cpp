@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/solve/certificate.h"
+#include "tools/solve/options.h"
+#include "tools/solve/prove.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int code;
+    std::string out;
+};
+
+ToolRun RunSolve(const std::string& args) {
+    std::string command = std::string(KVR_SOLVE_PATH) + " " + args + " 2>&1";
+    ToolRun r{-1, {}};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    int status = ::pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(SolveOptions, BadInputIsAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--walls", "5,4"}, "wall square 5,4 is the king's square"},
+        {{"--walls", "9,1"}, "wall square 9,1 is off the 8 x 8 field"},
+        {{"--size", "4", "--walls", "5,1"}, "wall square 5,1 is off the 4 x 4 field"},
+        {{"--king", "0,3"}, "king square 0,3 is off the 8 x 8 field"},
+        {{"--walls", "1,2 3"}, "wall square must be C,R: 3"},
+        {{"--walls", "1,2,3"}, "wall square must be C,R: 1,2,3"},
+        {{"--king", "a,b"}, "king square must be C,R: a,b"},
+        {{"--size", "9"}, "field size must be a whole number from 3 to 8: 9"},
+        {{"--turn", "ogre"}, "turn must be builder or king: ogre"},
+        {{"--time", "-1"}, "time must be a positive number of seconds: -1"},
+        {{"--threads", "0"}, "threads must be a whole number from 1 to 256: 0"},
+        {{"--time"}, "missing value after --time"},
+        {{"--bogus"}, "unknown argument: --bogus"},
+        {{"--king", "1,1", "--walls", "2,1 1,2 2,2"}, "the king on 1,1 is already walled in"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(solve::ParseOptions(c.args, error).has_value()) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(SolveOptions, DefaultsAndAPosition) {
+    std::string error;
+    auto o = solve::ParseOptions({}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->position.size, 8);
+    EXPECT_EQ(o->position.king, (engine::Square{5, 4}));
+    EXPECT_EQ(o->position.walls, 0u);
+    EXPECT_TRUE(o->position.builderToMove);
+    EXPECT_EQ(o->seconds, 10);
+    EXPECT_EQ(o->threads, 1);
+    o = solve::ParseOptions({"--size", "5", "--walls", " 1,1  2,3 ", "--turn", "king", "--time", "0.5"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->position.king, (engine::Square{3, 2}));
+    EXPECT_EQ(o->position.walls, (1u << 0) | (1u << 11));
+    EXPECT_FALSE(o->position.builderToMove);
+    EXPECT_EQ(o->seconds, 0.5);
+}
+
+TEST(SolveTool, PrintsValueAndBestMove) {
+    ToolRun r = RunSolve("--size 4");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, 8), "value 8\n");
+    EXPECT_NE(r.out.find("\nbest "), std::string::npos);
+    r = RunSolve("--size 3 --king 1,1 --walls \"2,1 1,2\"");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "value 1\nbest 2,2\n");
+    r = RunSolve("--size 3 --king 1,1 --walls \"2,1 1,2\" --turn king");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "value 4\nbest 2,2\n");  // the only step, then six free squares around
+    r = RunSolve("--time 0.2");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, 7), "bounds ");
+    r = RunSolve("--king 4,4 --walls 4,4");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("wall square 4,4 is the king's square"), std::string::npos);
+}
+
+class Prove : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kvr-prove-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Read(const fs::path& f) {
+        std::ifstream in(f);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(Prove, SmallFieldCertificateIsCheckedAndDamageRejected) {
+    const std::string results = (dir / "r.txt").string(), cert = (dir / "c.cert").string();
+    ToolRun r = RunSolve("--prove --size 4 --threads 2 --memory 32 --results " + results + " --certificate " + cert);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("value 8\n"), std::string::npos) << r.out;
+    EXPECT_NE(Read(results).find("value 8 certificate"), std::string::npos);
+
+    r = RunSolve("--check " + cert);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("within 8 walls on the 4 x 4 field"), std::string::npos) << r.out;
+
+    const std::string text = Read(cert);
+    std::string reason;
+    solve::Certificate c;
+    ASSERT_TRUE(solve::CheckCertificate(text, reason, &c)) << reason;
+
+    // A damaged byte fails the checksum.
+    std::string flipped = text;
+    flipped[flipped.find("moves") + 20] ^= 1;
+    EXPECT_FALSE(solve::CheckCertificate(flipped, reason));
+    std::ofstream(dir / "bad.cert") << flipped;
+    r = RunSolve("--check " + (dir / "bad.cert").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("rejected"), std::string::npos);
+
+    // Consistent files that do not prove what they claim.
+    solve::Certificate shorter = c;
+    shorter.value = 7;
+    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(shorter), reason));
+    EXPECT_EQ(reason, "the strategy runs out of walls");
+    solve::Certificate missing = c;
+    missing.moves.erase(std::prev(missing.moves.end()));
+    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(missing), reason));
+    solve::Certificate onWall = c;
+    auto& first = *onWall.moves.find({0, 6});  // the start: king on 3,2
+    first.second = 6;
+    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(onWall), reason));
+    EXPECT_NE(reason.find("not on a free square"), std::string::npos);
+}
+
+TEST_F(Prove, ResumesFromTheResultsFile) {
+    const std::string results = (dir / "r.txt").string(), cert = (dir / "c.cert").string();
+    // Proven bounds and a torn last line, as an interruption leaves them.
+    std::ofstream(results) << "kvarelo-prove 1 size 5\nlower 3\nlower 9\nsurvives 9 3,3 0000000000ffffff\nsurv";
+    ToolRun r = RunSolve("--prove --size 5 --memory 32 --results " + results + " --certificate " + cert);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("value >= 9\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("value >= 8\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("value 10\n"), std::string::npos) << r.out;
+    EXPECT_EQ(RunSolve("--check " + cert).code, 0);
+    const std::string log = Read(results);
+    EXPECT_NE(log.find("\nupper 10 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("survives 9 3,3 "), log.rfind("survives 9 3,3 "));  // not searched again
+
+    std::ofstream(results, std::ios::trunc) << "kvarelo-prove 1 size 5\n";
+    r = RunSolve("--prove --size 4 --results " + results + " --certificate " + cert);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("another field size"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include "common/app_settings.h"
+#include "game/computer_player.h"
+#include "game/rules.h"
+#include "tests/game/recording_effects.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using gametest::SquareX;
+using gametest::SquareY;
+
+TEST(PositionOf, TakesTheFieldsWallsTheKingAndTheSideToMove) {
+    vx::AppSettings settings = vx::DefaultAppSettings();
+    game::GameEffects effects;
+    game::Rules rules(settings, effects, {});
+    rules.NewRound();
+    engine::Position start = game::PositionOf(rules);
+    EXPECT_TRUE(game::SamePosition(start, engine::StartPosition(8)));  // the border is not a wall of the field
+
+    rules.WallPhaseClick(SquareX(1), SquareY(1));
+    rules.WallPhaseClick(SquareX(8), SquareY(3));  // walls may follow one another here
+    engine::Position p = game::PositionOf(rules);
+    EXPECT_FALSE(p.builderToMove);
+    EXPECT_EQ(p.walls, (std::uint64_t{1} << engine::SquareBit(8, {1, 1})) |
+                           (std::uint64_t{1} << engine::SquareBit(8, {8, 3})));
+    EXPECT_EQ(p.king, (engine::Square{5, 4}));
+    rules.KingPhaseClick(SquareX(4), SquareY(5));
+    p = game::PositionOf(rules);
+    EXPECT_TRUE(p.builderToMove);
+    EXPECT_EQ(p.king, (engine::Square{4, 5}));
+    EXPECT_EQ(game::CellOf(p.king), rules.kingCell());
+}
+
+TEST(LevelOf, EachComputerKindHasItsLevel) {
+    EXPECT_EQ(game::LevelOf(vx::PlayerKind::Beginner), engine::Level::Beginner);
+    EXPECT_EQ(game::LevelOf(vx::PlayerKind::Advanced), engine::Level::Advanced);
+    EXPECT_EQ(game::LevelOf(vx::PlayerKind::Master), engine::Level::Master);
+}
+
+class ComputerPlayerTest : public ::testing::Test {
+protected:
+    ComputerPlayerTest() : spy(&player, &game::ComputerPlayer::moveChosen) {
+        player.SetEngineOptions({std::size_t{4} << 20, {}});
+        QObject::connect(&player, &game::ComputerPlayer::moveChosen, &player,
+                         [this] { onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+    }
+
+    // The king in the corner with one way out, on (2,2).
+    static engine::Position OneWayOut() {
+        engine::Position p = engine::StartPosition(8);
+        p.king = {1, 1};
+        p.AddWall({2, 1});
+        p.AddWall({1, 2});
+        p.builderToMove = false;
+        return p;
+    }
+
+    game::ComputerPlayer player;
+    QSignalSpy spy;
+    bool onUiThread = false;
+};
+
+TEST_F(ComputerPlayerTest, HandsItsMoveBackToTheWindowsThreadUnderItsId) {
+    player.Start({7, OneWayOut(), engine::Level::Beginner, 1, 200ms});
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.at(0).at(0).toULongLong(), 7u);
+    EXPECT_EQ(spy.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(spy.at(0).at(2).toInt(), 2);
+    EXPECT_TRUE(onUiThread);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !player.Busy(); }, 1000));
+}
+
+TEST_F(ComputerPlayerTest, AWalledInKingHasNoMove) {
+    engine::Position p = OneWayOut();
+    p.AddWall({2, 2});
+    player.Start({3, p, engine::Level::Master, 1, 200ms});
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(spy.at(0).at(2).toInt(), 0);
+}
+
+TEST_F(ComputerPlayerTest, ANewJobCancelsTheRunningSearchAndBothResultsCome) {
+    player.Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return player.Searching(); }, 1000));
+    player.Start({2, OneWayOut(), engine::Level::Master, 1, 200ms});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return spy.size() == 2; }, 5000));
+    EXPECT_EQ(spy.at(0).at(0).toULongLong(), 1u);  // cut short, still a move
+    EXPECT_NE(spy.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(spy.at(1).at(0).toULongLong(), 2u);
+    EXPECT_EQ(spy.at(1).at(1).toInt(), 2);
+}
+
+TEST_F(ComputerPlayerTest, CancelEndsALongSearchAndDestructionWaitsForTheWorker) {
+    player.Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return player.Searching(); }, 1000));
+    player.Cancel();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !player.Busy(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return spy.size() == 1; }, 1000));  // the cut search still reports
+    auto other = std::make_unique<game::ComputerPlayer>();
+    other->SetEngineOptions({std::size_t{4} << 20, {}});
+    other->Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->Searching(); }, 1000));
+    other.reset();  // returns once the worker has stopped
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// kvr_solve: exact analysis of a position of the wall game, and the
+// long-running proof of a field's value with its certificate.
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "tools/solve/options.h"
+#include "tools/solve/prove.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kvr_solve [--size N] [--king C,R] [--walls \"C,R C,R ...\"] [--turn builder|king]\n"
+    "                 [--time SECONDS] [--threads K]\n"
+    "       kvr_solve --prove [--size N] [--threads K] [--memory MB] [--results FILE] [--certificate FILE]\n"
+    "                 (from the field's start; resumes from the results file)\n"
+    "       kvr_solve --check FILE\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    std::string error;
+    auto options = solve::ParseOptions(args, error);
+    if (!options) {
+        std::cerr << "kvr_solve: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (!options->check.empty()) return solve::CheckCommand(options->check);
+    if (options->prove) return solve::ProveCommand(*options);
+
+    engine::EngineOptions eo;
+    eo.cacheDir = engine::DefaultCacheDir();
+    eo.tableBytes = std::size_t{256} << 20;
+    engine::Engine e(eo);
+    std::atomic<bool> cancel{false};
+    auto limit = std::chrono::milliseconds(static_cast<long long>(options->seconds * 1000));
+    engine::Analysis a = e.Analyse(options->position, limit, options->threads, cancel);
+    if (a.Exact()) std::cout << "value " << a.lower << "\n";
+    else std::cout << "bounds " << a.lower << " " << a.upper << "\n";
+    if (a.best) std::cout << "best " << a.best->column << "," << a.best->row << "\n";
+    return 0;
+}

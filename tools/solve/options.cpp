@@ -1,0 +1,148 @@
+#include "tools/solve/options.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace solve {
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseSquare(const std::string& s, engine::Square& out) {
+    auto comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    return ParseInt(s.substr(0, comma), out.column) && ParseInt(s.substr(comma + 1), out.row);
+}
+
+bool OnField(int size, engine::Square s) { return s.column >= 1 && s.column <= size && s.row >= 1 && s.row <= size; }
+
+std::string Name(engine::Square s) { return std::to_string(s.column) + "," + std::to_string(s.row); }
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    int size = 8;
+    std::optional<engine::Square> king;
+    std::string walls;
+    bool kingToMove = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "missing value after " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--prove") {
+            o.prove = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, size) || size < engine::kMinSize || size > engine::kMaxSize) {
+                error = "field size must be a whole number from 3 to 8: " + v;
+                return std::nullopt;
+            }
+        } else if (a == "--king") {
+            if (!value(v)) return std::nullopt;
+            engine::Square s;
+            if (!ParseSquare(v, s)) {
+                error = "king square must be C,R: " + v;
+                return std::nullopt;
+            }
+            king = s;
+        } else if (a == "--walls") {
+            if (!value(walls)) return std::nullopt;
+        } else if (a == "--turn") {
+            if (!value(v)) return std::nullopt;
+            if (v == "builder") kingToMove = false;
+            else if (v == "king") kingToMove = true;
+            else {
+                error = "turn must be builder or king: " + v;
+                return std::nullopt;
+            }
+        } else if (a == "--time") {
+            if (!value(v)) return std::nullopt;
+            std::istringstream in(v);
+            double t = -1;
+            in >> t;
+            if (!in || !in.eof() || !(t > 0) || t > 1e7) {
+                error = "time must be a positive number of seconds: " + v;
+                return std::nullopt;
+            }
+            o.seconds = t;
+        } else if (a == "--threads") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, o.threads) || o.threads < 1 || o.threads > 256) {
+                error = "threads must be a whole number from 1 to 256: " + v;
+                return std::nullopt;
+            }
+        } else if (a == "--memory") {
+            if (!value(v)) return std::nullopt;
+            int mb = 0;
+            if (!ParseInt(v, mb) || mb < 16 || mb > (1 << 20)) {
+                error = "memory must be a whole number of megabytes from 16: " + v;
+                return std::nullopt;
+            }
+            o.memoryMegabytes = static_cast<std::size_t>(mb);
+        } else if (a == "--results") {
+            if (!value(o.results)) return std::nullopt;
+        } else if (a == "--certificate") {
+            if (!value(o.certificate)) return std::nullopt;
+        } else if (a == "--check") {
+            if (!value(o.check)) return std::nullopt;
+        } else {
+            error = "unknown argument: " + a;
+            return std::nullopt;
+        }
+    }
+    engine::Position p = engine::StartPosition(size);
+    if (king) {
+        if (!OnField(size, *king)) {
+            error = "king square " + Name(*king) + " is off the " + std::to_string(size) + " x " +
+                    std::to_string(size) + " field";
+            return std::nullopt;
+        }
+        p.king = *king;
+    }
+    std::istringstream list(walls);
+    std::string item;
+    while (list >> item) {
+        engine::Square s;
+        if (!ParseSquare(item, s)) {
+            error = "wall square must be C,R: " + item;
+            return std::nullopt;
+        }
+        if (!OnField(size, s)) {
+            error = "wall square " + Name(s) + " is off the " + std::to_string(size) + " x " + std::to_string(size) +
+                    " field";
+            return std::nullopt;
+        }
+        if (s == p.king) {
+            error = "wall square " + Name(s) + " is the king's square";
+            return std::nullopt;
+        }
+        p.AddWall(s);
+    }
+    bool exit = false;
+    for (int dc = -1; dc <= 1; ++dc)
+        for (int dr = -1; dr <= 1; ++dr) {
+            engine::Square n{p.king.column + dc, p.king.row + dr};
+            if ((dc || dr) && OnField(size, n) && !p.HasWall(n)) exit = true;
+        }
+    if (!exit) {
+        error = "the king on " + Name(p.king) + " is already walled in";
+        return std::nullopt;
+    }
+    p.builderToMove = !kingToMove;
+    o.position = p;
+    return o;
+}
+
+}  // namespace solve

@@ -1,0 +1,26 @@
+#pragma once
+// Command line of kvr_solve.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace solve {
+
+struct Options {
+    engine::Position position = engine::StartPosition(8);
+    double seconds = 10;
+    int threads = 1;
+    bool prove = false;
+    std::string results;      // --results FILE for --prove
+    std::string certificate;  // --certificate FILE for --prove
+    std::string check;        // --check FILE
+    std::size_t memoryMegabytes = 1024;  // --memory MB: tables of --prove, all threads
+};
+
+// Parses argv; on bad input returns nullopt and sets error to the message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+}  // namespace solve
