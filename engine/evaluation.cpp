@@ -27,7 +27,7 @@ int Evaluate(const Board& board, int lower) {
     const int near2 = PopCount(open & g.ball[board.king][2]);
     const int near3 = PopCount(open & g.ball[board.king][3]);
     // Least-squares fit (in 1/1000 walls) to proven values of random 8 x 8 positions.
-    const int thousandths = -1256 - 113 * e + 12 * most + 39 * sum + 41 * near2 + 78 * near3 + 1105 * lower;
+    const int thousandths = -930 - 194 * e - 43 * most + 55 * sum + 9 * near2 + 76 * near3 + 1086 * lower;
     return std::max(lower * kUnit, thousandths * kUnit / 1000);
 }
 
