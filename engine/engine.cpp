@@ -90,6 +90,18 @@ Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds tim
     SearchLimits limits;
     limits.cancel = &cancel;
     limits.deadline = std::chrono::steady_clock::now() + timeLimit;
+    // Without a proven move the answer still names one: the master's heuristic
+    // choice, in a tenth of the time (50 ms to 1 s) beyond the proof search.
+    auto withBestMove = [&](Analysis a) {
+        if (a.best || cancel.load(std::memory_order_relaxed)) return a;
+        const auto extra = std::clamp<std::chrono::milliseconds>(timeLimit / 10, std::chrono::milliseconds(50),
+                                                                 std::chrono::milliseconds(1000));
+        Searcher searcher(impl_->table, &impl_->windows);
+        const int move = PickMove(searcher, board, position.builderToMove, Level::Master, 0,
+                                  std::chrono::steady_clock::now() + extra, cancel);
+        if (move >= 0) a.best = ExternalSquare(move);
+        return a;
+    };
     if (threads > 1) {
         // Helpers get tables of their own, together the size of the main one.
         std::vector<std::unique_ptr<TranspositionTable>> extra;
@@ -100,13 +112,14 @@ Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds tim
         }
         std::uint64_t nodes = 0;
         Bounds b = SolveParallel(board, position.builderToMove, tables, &impl_->windows, limits, &nodes);
-        return ToAnalysis(b, nodes);
+        return withBestMove(ToAnalysis(b, nodes));
     }
     Searcher proofs(impl_->table, &impl_->windows);
     proofs.SetLimits(limits);
     Bounds b = position.builderToMove ? proofs.SolveBuilder(board) : proofs.SolveKing(board);
-    return ToAnalysis(b, proofs.Nodes());
+    return withBestMove(ToAnalysis(b, proofs.Nodes()));
 }
+
 
 std::string DefaultCacheDir() {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/kvarelo";

@@ -91,6 +91,7 @@ TEST(SolveTool, PrintsValueAndBestMove) {
     r = RunSolve("--time 0.2");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.substr(0, 7), "bounds ");
+    EXPECT_NE(r.out.find("\nbest "), std::string::npos);  // a heuristic move without a proof
     r = RunSolve("--king 4,4 --walls 4,4");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("wall square 4,4 is the king's square"), std::string::npos);
