@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <charconv>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include "archive/vxk_loaders.h"
 #include "archive/vxkomp.h"
@@ -57,11 +57,23 @@ Qt::Alignment ToQt(TextAlignment alignment) {
     return Qt::AlignLeft;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+// The text of a file up to its first zero byte, where the memo's text ends.
+// A text of more than kMemoCapacity + 2 bytes cannot fit the memo, however
+// its lines break, so reading stops one byte beyond that.
+std::optional<std::string> ReadMemoText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kEnough = kMemoCapacity + 3;
+    std::string bytes;
+    char buffer[16384];
+    while (bytes.size() < kEnough && in.read(buffer, sizeof buffer).gcount() > 0) {
+        const std::string_view piece(buffer, static_cast<std::size_t>(in.gcount()));
+        const std::size_t zero = piece.find('\0');
+        bytes.append(piece.substr(0, zero));
+        if (zero != std::string_view::npos) break;
+    }
     if (in.bad()) return std::nullopt;
+    if (bytes.size() > kEnough) bytes.resize(kEnough);
     return bytes;
 }
 
@@ -128,7 +140,7 @@ bool FitsMemo(const std::vector<std::string>& lines) {
 ViewerText LoadViewerText(const std::string& path) {
     ViewerText text;
     if (platform::FileExists(path)) {
-        const std::optional<std::string> bytes = ReadWholeFile(platform::ResolvePath(path).value_or(path));
+        const std::optional<std::string> bytes = ReadMemoText(platform::ResolvePath(path).value_or(path));
         if (!bytes) {
             VX_Message(vx::kMessageError, "VXF_ViewText: Soubor \"" + path + "\" nelze přečíst");
             return text;

@@ -8,7 +8,12 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "archive/vxk_system.h"
 #include "common/apl_dir.h"
@@ -104,6 +109,29 @@ TEST_F(ViewerTest, TextTooLargeForTheMemoShowsNoViewer) {
     WithoutWindow([&] { result = shell::VXF_ViewText("Texts\\podekovani.txt", "P", shell::TextAlignment::Left); });
     EXPECT_FALSE(result);
     EXPECT_EQ(rec.events, Kind30("VXK_LoadString: Soubor \"Texts\\podekovani.txt\" je příliš velký"));
+}
+
+// A text file on disk far beyond what the memo takes (here a sparse one of
+// 2 GB) is refused without reading it whole. Runs in a process of its own
+// whose address space is too small to hold the file.
+TEST_F(ViewerTest, HugeFileOnDiskIsRefusedWithoutReadingItWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path file = disk.Write("Texts/licence.txt", std::string(70000, 'x'));
+    std::filesystem::resize_file(file, std::uintmax_t{2} << 30);
+    const auto run = [&] {
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(2);
+        std::fclose(statm);
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+        const rlimit limit{room, room};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+        const shell::ViewerText text = shell::LoadViewerText("Texts\\licence.txt");
+        const bool ok = text.result && !text.show && text.lines.empty() &&
+                        rec.events == Kind30("VXF_ViewText: Soubor \"Texts\\licence.txt\" je příliš velký");
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ViewerTest, FitsMemoCountsLineBreaksAsTwo) {
