@@ -31,12 +31,7 @@ QPoint Square(int c, int r) { return {51 * (c - 1) + 26, 51 * (r - 1) + 26}; }
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() : cwd(Prepared(dataDir)), windows(settings) {
-        form().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form()));
-        // The loading window runs the start-up sequence at the first show.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return windows.loading().result() == QDialog::Accepted; }, 20000));
-        form().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+        apptest::ShowAndStart(windows);
         script.emplace();
         settings.Animation = false;
         settings.Sound = false;

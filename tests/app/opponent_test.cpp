@@ -60,11 +60,7 @@ protected:
         : previous(stored), cwd(Prepared(dataDir)), windows(settings) {
         form().SetEngineOptions({std::size_t{8} << 20, {}});  // no disk cache from tests
         form().timing = {50ms, 100ms, 100ms, 100ms, 100ms};
-        form().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form()));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return windows.loading().result() == QDialog::Accepted; }, 20000));
-        form().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+        apptest::ShowAndStart(windows);
         script.emplace();
         settings.Animation = false;
         settings.Sound = false;
