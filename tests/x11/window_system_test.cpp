@@ -67,8 +67,12 @@ TEST_F(WindowSystemTest, EachWindowOfTheGameGetsItsOwnCaptionAlone) {
         const char* key;
         const char* title;
     };
+    QString focused = QStringLiteral("Kvarelo 2.10");
     for (const Step& step : {Step{"ctrl+m", "Nastavení"}, Step{"Escape", "Kvarelo 2.10"}, Step{"F2", "Nová hra"},
                              Step{"Return", "Počáteční stav"}}) {
+        // A key pressed before the window manager hands over the focus goes nowhere.
+        EXPECT_TRUE(x11test::WaitForActiveTitle(focused)) << step.key;
+        focused = QString::fromUtf8(step.title);
         x11test::Key(step.key);
         EXPECT_TRUE(x11test::WaitForTitle(QString::fromUtf8(step.title)))
             << step.key << ": " << x11test::Titles().join(" | ").toStdString();
@@ -127,6 +131,7 @@ TEST_F(WindowSystemTest, TheGamesFixedWindowsOfferNoMaximiseAndOnlyTheirOwnButto
     GameProgram game(true);
     ASSERT_TRUE(x11test::WaitForTitle(QStringLiteral("Kvarelo 2.10"))) << x11test::Titles().join(" | ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([] { return x11test::ClientWindows().size() == 1; }, 10000));
+    QString focused = QStringLiteral("Kvarelo 2.10");
     struct Step {
         const char* key;    // opens the window; none for the main window
         const char* title;  // none: the key closed the dialog
@@ -135,7 +140,11 @@ TEST_F(WindowSystemTest, TheGamesFixedWindowsOfferNoMaximiseAndOnlyTheirOwnButto
     for (const Step& step : {Step{nullptr, "Kvarelo 2.10", kMinimise}, Step{"ctrl+m", "Nastavení", kCloseOnly},
                              Step{"Escape", nullptr, 0}, Step{"F2", "Nová hra", kCloseOnly},
                              Step{"Return", "Počáteční stav", kNoClose}}) {
-        if (step.key) x11test::Key(step.key);
+        if (step.key) {
+            EXPECT_TRUE(x11test::WaitForActiveTitle(focused)) << step.key;
+            x11test::Key(step.key);
+        }
+        focused = QString::fromUtf8(step.title ? step.title : "Kvarelo 2.10");
         if (!step.title) {
             ASSERT_TRUE(QTest::qWaitFor([] { return x11test::ClientWindows().size() == 1; }, 10000)) << step.key;
             continue;
@@ -152,6 +161,7 @@ TEST_F(WindowSystemTest, TheErrorBoxIsCaptionedErrorAlone) {
     GameProgram game(false);  // no archives: the start-up fails with a message
     ASSERT_TRUE(x11test::WaitForTitle(QStringLiteral("Error"))) << x11test::Titles().join(" | ").toStdString();
     // The box takes its key, and the failed start-up ends the program.
+    EXPECT_TRUE(x11test::WaitForActiveTitle(QStringLiteral("Error")));
     x11test::Key("Return");
     EXPECT_TRUE(game.process().waitForFinished(10000));
 }

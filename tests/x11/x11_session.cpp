@@ -70,6 +70,17 @@ bool WaitForTitle(const QString& title, int milliseconds) {
     return false;
 }
 
+bool WaitForActiveTitle(const QString& title, int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        const QString out = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("0x[0-9a-f]+")).match(out);
+        if (m.hasMatch() && Title(m.captured()) == title) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 void Key(const char* key) { Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}); }
 
 }  // namespace x11test

@@ -19,6 +19,8 @@ QString Property(const QString& window, const char* property);
 QStringList Titles();
 // Waits until a managed window has exactly this title.
 bool WaitForTitle(const QString& title, int milliseconds = 10000);
+// Waits until the window that has the focus has exactly this title.
+bool WaitForActiveTitle(const QString& title, int milliseconds = 10000);
 // The managed window with exactly this title, or empty.
 QString WindowWithTitle(const QString& title);
 // Presses a key (xdotool's name) in the window that has the focus.
