@@ -8,10 +8,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -57,22 +58,28 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     pid_t server = -1, wm = -1;
     if (Found("Xvfb") && Found("openbox") && Found("xprop") && Found("xdotool")) {
-        for (int display = 11; display < 64 && wm < 0; ++display) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")) continue;
-            const std::string name = ":" + std::to_string(display);
-            server = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            if (server < 0 || !WaitFor([&] { return std::filesystem::exists(socket); }, server)) {
+        // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
+        int fds[2];
+        if (pipe(fds) == 0) {
+            server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                            "tcp"});
+            close(fds[1]);
+            std::string number;
+            pollfd ready{fds[0], POLLIN, 0};
+            char c = 0;
+            while (server > 0 && poll(&ready, 1, 5000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+            close(fds[0]);
+            if (!number.empty()) {
+                setenv("DISPLAY", (":" + number).c_str(), 1);
+                wm = Spawn({"openbox", "--sm-disable"});
+                if (wm < 0 || !WaitFor([] { return x11test::WindowManagerRunning(); }, wm)) {
+                    Stop(wm);
+                    wm = -1;
+                }
+            }
+            if (wm < 0) {
                 Stop(server);
                 server = -1;
-                continue;
-            }
-            setenv("DISPLAY", name.c_str(), 1);
-            wm = Spawn({"openbox", "--sm-disable"});
-            if (wm < 0 || !WaitFor([] { return x11test::WindowManagerRunning(); }, wm)) {
-                Stop(wm);
-                Stop(server);
-                wm = server = -1;
             }
         }
     }
