@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t fromFile = VxsDll_CreateSoundBufferFromWaveFile(fileNumber, env.file.c_str());
     Expect(inTable ? (fromFile == fileNumber || fromFile == -1) : fromFile == -3);
     // A file whose samples could not be read may leave its buffer behind.
-    const bool fileBuffer = fromFile == fileNumber;
+    const bool fileBuffer = inTable && fromFile == fileNumber;
     if (inTable && !fileBuffer) {
         const std::int32_t left = VxsDll_DestroySoundBuffer(fileNumber);
         Expect(left == 0 || left == -2);
