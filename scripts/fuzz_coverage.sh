@@ -26,7 +26,7 @@ declare -A corpus=(
     [archive]="$build/fuzz/archive/seeds"
     [sound]="$build/fuzz/sound/seeds"
     [system]="$build/fuzz/system/seeds"
-    [loaders]="$build/fuzz/archive/seed-data/all"
+    [loaders]="$build/fuzz/archive/seed-data/all $(ls -d "$root/tests/archive/fixtures" 2>/dev/null)"
 )
 for extra in "$@"; do
     corpus[${extra%%=*}]+=" ${extra#*=}"
