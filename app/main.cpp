@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/game_icon.h"
 #include "app/message_dialogs.h"
 #include "archive/vxkomp.h"
 #include "shell/VXNet.h"
@@ -14,8 +15,8 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kvarelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kvarelo"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.Kvarelo"));
+    QApplication::setWindowIcon(app::GameIcon());
     // KVARELO_EXIT_AFTER_START=1: close the game as soon as its start-up has
     // finished; the exit code is 0 only when the start-up succeeded. Reports
     // go to standard error instead of message boxes.

@@ -30,7 +30,8 @@ WindowSet::WindowSet(vx::AppSettings& settings) : settings_(settings) {
     form1_->help = help_.get();
     form1_->SetMatchDialogs(newGame_.get(), status_.get());
     game::MainWindowCommands& commands = form1_->commands();
-    commands.firstShow = [this] { loading_->exec(); };
+    // Modal over the main window; the loading window's timer runs the sequence.
+    commands.firstShow = [this] { loading_->open(); };
     commands.playSound = [this](std::string_view file) { sounds_.Play(file); };
     commands.loadBitmap = [](std::string_view name, QImage& image) {
         return VXK_LoadAnyBitmap(std::string(name), image);

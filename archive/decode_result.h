@@ -9,8 +9,13 @@ enum class DecodeResult {
     InvalidData,  // the data is not a picture of the expected kind
 };
 
-// The largest width and height a picture of the game may have; a larger
-// one is invalid data, refused before anything is allocated.
-inline constexpr int kMaxPictureSide = 4096;
+// The most pixel memory one decoded picture may take (4 bytes a pixel); a
+// larger picture is invalid data, refused before anything is allocated.
+inline constexpr long long kMaxPictureBytes = 1LL << 28;
+
+// Whether a picture of these sides (each above 0) can be held.
+inline constexpr bool FitsInMemory(long long width, long long height) {
+    return width <= kMaxPictureBytes / 4 / height;
+}
 
 }  // namespace vxk

@@ -17,7 +17,7 @@ static_assert(std::endian::native == std::endian::little,
 
 // Real pictures have a handful of scans; a long run of them is hostile.
 constexpr int kMaxScans = 500;
-constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
+constexpr long kMaxDecoderMemory = static_cast<long>(kMaxPictureBytes);
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
@@ -29,7 +29,8 @@ struct ErrorManager {
 
 struct Source {
     jpeg_source_mgr pub;
-    bool truncated = false;
+    bool truncated = false;  // the data is used up and the fake end marker given
+    bool shortOfData = false;  // the decoder wanted more of a scan than there was
 };
 
 // Everything the decoding frame touches lives here, outside the frame that
@@ -48,8 +49,13 @@ struct Decoder {
     std::longjmp(error->jump, 1);
 }
 
+// A warning once the data is used up means that the decoder met the fake end
+// marker inside a scan and went on with zeros.
 void EmitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) ++cinfo->err->num_warnings;
+    if (level >= 0) return;
+    ++cinfo->err->num_warnings;
+    auto* source = reinterpret_cast<Source*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src);
+    if (source && source->truncated) source->shortOfData = true;
 }
 
 void OutputMessage(j_common_ptr) {}
@@ -83,11 +89,37 @@ void Progress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     auto* source = reinterpret_cast<Source*>(d->src);
     auto* error = reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (source->truncated) std::longjmp(error->jump, 1);
+    if (source->shortOfData) std::longjmp(error->jump, 1);
     if (d->input_scan_number > kMaxScans) {
         error->invalid = true;
         std::longjmp(error->jump, 1);
     }
+}
+
+// In place: C, M, Y, K bytes to B, G, R, 255.
+void InkToRgb(JSAMPROW row, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, row += 4) {
+        int c = row[0], m = row[1], y = row[2], k = row[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // What is left of each colour after its ink and the black ink.
+        row[0] = static_cast<JSAMPLE>((y * k + 127) / 255);
+        row[1] = static_cast<JSAMPLE>((m * k + 127) / 255);
+        row[2] = static_cast<JSAMPLE>((c * k + 127) / 255);
+        row[3] = 255;
+    }
+}
+
+bool AllCoefficientsComplete(j_decompress_ptr cinfo) {
+    if (!cinfo->coef_bits) return false;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo->coef_bits[c][k] != 0) return false;
+    return true;
 }
 
 DecodeResult Outcome(const Decoder& d) {
@@ -125,8 +157,7 @@ DecodeResult Decode(Decoder* d, std::span<const std::uint8_t> data) {
         return DecodeResult::ReadFailure;
     }
     if (cinfo->image_width == 0 || cinfo->image_height == 0 ||
-        cinfo->image_width > static_cast<JDIMENSION>(kMaxPictureSide) ||
-        cinfo->image_height > static_cast<JDIMENSION>(kMaxPictureSide)) {
+        !FitsInMemory(cinfo->image_width, cinfo->image_height)) {
         jpeg_destroy_decompress(cinfo);
         return DecodeResult::InvalidData;
     }
@@ -134,7 +165,10 @@ DecodeResult Decode(Decoder* d, std::span<const std::uint8_t> data) {
     cinfo->do_fancy_upsampling = TRUE;
     cinfo->scale_num = 1;
     cinfo->scale_denom = 1;
-    cinfo->out_color_space = JCS_EXT_BGRA;
+    // Ink pictures come as CMYK (libjpeg turns YCCK into it) and are turned
+    // into RGB here; everything else comes as BGRA.
+    const bool ink = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGRA;
 
     jpeg_start_decompress(cinfo);
     d->image = QImage(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height),
@@ -144,17 +178,27 @@ DecodeResult Decode(Decoder* d, std::span<const std::uint8_t> data) {
         jpeg_destroy_decompress(cinfo);
         return DecodeResult::InvalidData;
     }
+    // Adobe's files store the inks inverted (0 = full ink).
+    const bool inverted = cinfo->saw_Adobe_marker;
     while (cinfo->output_scanline < cinfo->output_height) {
         JSAMPROW row = d->image.scanLine(static_cast<int>(cinfo->output_scanline));
         jpeg_read_scanlines(cinfo, &row, 1);
-        if (d->source.truncated) {
+        if (d->source.shortOfData) {
             jpeg_destroy_decompress(cinfo);
             return DecodeResult::ReadFailure;
         }
+        if (ink) InkToRgb(row, cinfo->output_width, inverted);
+    }
+    // The data may end where only the end marker is missing: then every scan
+    // is whole. Of a progressive picture, every coefficient must have come
+    // to its last bit.
+    if (d->source.truncated && cinfo->progressive_mode && !AllCoefficientsComplete(cinfo)) {
+        jpeg_destroy_decompress(cinfo);
+        return DecodeResult::ReadFailure;
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
-    return d->source.truncated ? DecodeResult::ReadFailure : DecodeResult::Ok;
+    return d->source.shortOfData ? DecodeResult::ReadFailure : DecodeResult::Ok;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // JPEG files read from memory with libjpeg: full size, the accurate integer
-// transform and fancy upsampling. Data that ends before the decoder is done
-// is a read failure; anything libjpeg refuses is invalid data. The image is
-// Format_RGB32.
+// transform and fancy upsampling; CMYK and YCCK pictures are turned into RGB
+// (Adobe's inverted inks included). Data that ends before the decoder has
+// every row is a read failure (a missing end marker alone is not); anything
+// libjpeg refuses, and a picture of more than kMaxPictureBytes, is invalid
+// data. The image is Format_RGB32.
 
 #include <cstdint>
 #include <span>

@@ -21,18 +21,30 @@ std::size_t MemoryStream::Read(void* destination, std::size_t size) {
 void MemoryStream::Write(const void* source, std::size_t size) {
     if (size == 0) return;
     auto start = static_cast<std::size_t>(position_);
-    if (start + size > bytes_.size()) bytes_.resize(start + size);
+    const std::size_t old = bytes_.size();
+    if (start + size > old) {
+        bytes_.resize(start + size);
+        // A gap between the old end and the position reads as zeros.
+        if (start > old) std::memset(bytes_.data() + old, 0, start - old);
+    }
     std::memcpy(bytes_.data() + start, source, size);
     position_ += static_cast<std::int64_t>(size);
 }
 
 std::span<std::uint8_t> MemoryStream::Resize(std::size_t size) {
+    const std::size_t old = bytes_.size();
+    bytes_.resize(size);
+    if (size > old) std::memset(bytes_.data() + old, 0, size - old);
+    return bytes_;
+}
+
+std::span<std::uint8_t> MemoryStream::ResizeForOverwrite(std::size_t size) {
     bytes_.resize(size);
     return bytes_;
 }
 
 void MemoryStream::Clear() {
-    std::vector<std::uint8_t>().swap(bytes_);
+    decltype(bytes_)().swap(bytes_);
     position_ = 0;
 }
 

@@ -4,10 +4,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <span>
 #include <vector>
 
 namespace vxk {
+
+// An allocator whose value-initialisation leaves bytes as they are, so that a
+// buffer about to be overwritten is not zero-filled first.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class MemoryStream {
 public:
@@ -31,13 +55,21 @@ public:
     // Makes the stream size bytes long (new bytes are zero) and gives its
     // bytes for filling in place.
     std::span<std::uint8_t> Resize(std::size_t size);
+    // As Resize, but new bytes are left undefined: for a caller that fills
+    // them all.
+    std::span<std::uint8_t> ResizeForOverwrite(std::size_t size);
+    // Cuts the stream to size bytes (no more than it holds) without
+    // releasing its memory.
+    void Truncate(std::size_t size) {
+        if (size < bytes_.size()) bytes_.resize(size);
+    }
     // Makes room for size bytes in all without changing the content.
     void Reserve(std::size_t size) { bytes_.reserve(size); }
     // Empties the stream and releases its memory.
     void Clear();
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> bytes_;
     std::int64_t position_ = 0;
 };
 

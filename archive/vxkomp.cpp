@@ -29,12 +29,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "archive/vxkomp_internal.h"
@@ -132,6 +135,13 @@ private:
     std::int64_t position_ = 0;
 };
 
+// A slot of the name index: the hash of a folded member name and the first
+// entry of the table that holds that name; entry -1 marks a free slot.
+struct IndexSlot {
+    std::uint32_t Hash = 0;
+    std::int32_t Entry = -1;
+};
+
 struct VxkArchive {
     bool Open = false;
     std::string FileName = "*";
@@ -148,6 +158,17 @@ struct VxkArchive {
     std::int32_t OpenMode = 0;
     std::int64_t DataStart = 0;
     std::int64_t DataSize = 0;  // D
+    // Open addressing with linear probing over the folded names of up to
+    // kMaxIndexedName bytes; its size is a power of two and at least twice
+    // the number of entries.
+    std::vector<IndexSlot> NameIndex;
+    // Entries, in table order, whose names may be longer than that.
+    std::vector<std::int32_t> LongNames;
+    // Memory mode: the entries whose extraction passed the length and
+    // checksum tests. The data copy and the table never change while the
+    // slot is open, so such a member inflates to the same bytes again and
+    // its checksum need not be summed a second time.
+    std::vector<bool> Verified;
 };
 
 struct ModuleState {
@@ -160,6 +181,9 @@ struct ModuleState {
     vxk::MemoryStream OutputStream;
     vxk::MemoryStream ComprStream;
     std::vector<std::uint8_t> RecordBuffer;  // a small record read from an open file
+    // libdeflate's decompressor is not thread-safe; the module has one.
+    std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> Inflater{
+        nullptr, &libdeflate_free_decompressor};
 };
 
 ModuleState& M() {
@@ -173,6 +197,9 @@ void ReleaseSlot(VxkArchive& slot) {
     slot.Data.Clear();
     slot.File.Close();
     slot.DataSize = 0;
+    std::vector<IndexSlot>().swap(slot.NameIndex);
+    std::vector<std::int32_t>().swap(slot.LongNames);
+    std::vector<bool>().swap(slot.Verified);
 }
 
 // --- Opening -------------------------------------------------------------
@@ -207,7 +234,7 @@ public:
     Step Block(vxk::MemoryStream& stream, std::int64_t size) {
         stream.Clear();
         if (size < 0 || size > file_.Size() - file_.Position()) return Step::Short;
-        std::span<std::uint8_t> bytes = stream.Resize(static_cast<std::size_t>(size));
+        std::span<std::uint8_t> bytes = stream.ResizeForOverwrite(static_cast<std::size_t>(size));
         Step s = Bytes(bytes.data(), bytes.size());
         if (s != Step::Ok) stream.Clear();
         stream.SetPosition(0);
@@ -217,6 +244,77 @@ public:
 private:
     ArchiveFile& file_;
 };
+
+char FoldChar(std::uint8_t c) {
+    return static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+}
+
+// FNV-1a over the folded bytes.
+std::uint32_t NameHash(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint8_t>(FoldChar(p[i]))) * 16777619u;
+    return h;
+}
+
+// Longer names are kept out of the index, so that opening an archive whose
+// entries share or overlap long names costs no more than a bounded look at
+// each entry.
+constexpr std::size_t kMaxIndexedName = 1024;
+
+enum class NameKind { None, Indexed, Long };
+
+// The stored name of an entry, up to its terminator. None when NameOffset
+// lies outside the names copy or the name has no terminator (it matches
+// nothing), Long when no terminator follows within kMaxIndexedName bytes.
+NameKind StoredName(const VxkArchive& slot, std::int64_t entry, const std::uint8_t*& begin,
+                    std::size_t& size) {
+    const std::int32_t offset = GetInt32(slot.Table.Data() + entry * kEntrySize + 16);
+    if (offset < 0 || offset >= slot.Names.Size()) return NameKind::None;
+    const std::uint8_t* p = slot.Names.Data() + offset;
+    const std::size_t room = static_cast<std::size_t>(slot.Names.Size() - offset);
+    const void* end = std::memchr(p, '*', std::min(room, kMaxIndexedName + 1));
+    if (!end) return room > kMaxIndexedName ? NameKind::Long : NameKind::None;
+    begin = p;
+    size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - p);
+    return NameKind::Indexed;
+}
+
+bool SameFoldedName(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+    return true;
+}
+
+// Indexes every name that can match a request, each under its first entry
+// in table order.
+void BuildNameIndex(VxkArchive& slot) {
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(slot.Filescount)) size *= 2;
+    slot.NameIndex.assign(size, IndexSlot{});
+    const std::size_t mask = size - 1;
+    for (std::int64_t i = 0; i < slot.Filescount; ++i) {
+        const std::uint8_t* name = nullptr;
+        std::size_t length = 0;
+        const NameKind kind = StoredName(slot, i, name, length);
+        if (kind == NameKind::Long) slot.LongNames.push_back(static_cast<std::int32_t>(i));
+        if (kind != NameKind::Indexed) continue;
+        const std::uint32_t hash = NameHash(name, length);
+        std::size_t at = hash & mask;
+        bool known = false;
+        for (; slot.NameIndex[at].Entry != -1; at = (at + 1) & mask) {
+            const IndexSlot& held = slot.NameIndex[at];
+            if (held.Hash != hash) continue;
+            const std::uint8_t* other = nullptr;
+            std::size_t otherLength = 0;
+            StoredName(slot, held.Entry, other, otherLength);
+            if (otherLength == length && SameFoldedName(other, name, length)) {
+                known = true;
+                break;
+            }
+        }
+        if (!known) slot.NameIndex[at] = IndexSlot{hash, static_cast<std::int32_t>(i)};
+    }
+}
 
 // Steps from opening the file on; reports its own failure.
 bool OpenInto(VxkArchive& slot, const std::string& fileName, std::int32_t mode) {
@@ -305,7 +403,8 @@ bool OpenInto(VxkArchive& slot, const std::string& fileName, std::int32_t mode) 
     slot.OpenMode = mode;
 
     if (mode == kVxkMemoryMode) {
-        std::span<std::uint8_t> bytes = slot.Data.Resize(static_cast<std::size_t>(dataSize));
+        std::span<std::uint8_t> bytes =
+            slot.Data.ResizeForOverwrite(static_cast<std::size_t>(dataSize));
         Step s = in.Bytes(bytes.data(), bytes.size());
         if (s == Step::Failed) return ok(s);
         if (s == Step::Short)
@@ -336,6 +435,8 @@ bool OpenInto(VxkArchive& slot, const std::string& fileName, std::int32_t mode) 
             return false;
         }
     }
+    BuildNameIndex(slot);
+    if (mode == kVxkMemoryMode) slot.Verified.assign(static_cast<std::size_t>(slot.Filescount), false);
     return true;
 }
 
@@ -354,10 +455,6 @@ vxk_File EntryAt(const VxkArchive& slot, std::int64_t index) {
     f.Reserved28 = GetInt32(e + 28);
     f.Reserved32 = GetInt32(e + 32);
     return f;
-}
-
-char FoldChar(std::uint8_t c) {
-    return static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
 }
 
 // The name at offset, up to its terminator, equals the folded request.
@@ -379,21 +476,42 @@ std::string LoosePath(const std::string& name) {
     return platform::JoinPath(M().BaseDirectory, name);
 }
 
-// Steps 3 and 4 of the lookup: a slot, LooseFileLocation or -1.
+// The first entry of the slot whose name matches the folded request, -1
+// for none: one probe of the name index (a walk of the long names for a
+// request too long for the index).
+std::int64_t FindEntry(const VxkArchive& slot, const std::string& folded, std::uint32_t hash) {
+    if (folded.size() > kMaxIndexedName) {
+        for (std::int32_t entry : slot.LongNames) {
+            const std::uint8_t* e = slot.Table.Data() + static_cast<std::int64_t>(entry) * kEntrySize;
+            if (NameMatches(slot.Names, GetInt32(e + 16), folded)) return entry;
+        }
+        return -1;
+    }
+    const std::size_t mask = slot.NameIndex.size() - 1;
+    for (std::size_t at = hash & mask; slot.NameIndex[at].Entry != -1; at = (at + 1) & mask) {
+        const IndexSlot& held = slot.NameIndex[at];
+        if (held.Hash != hash) continue;
+        const std::uint8_t* e = slot.Table.Data() + static_cast<std::int64_t>(held.Entry) * kEntrySize;
+        if (NameMatches(slot.Names, GetInt32(e + 16), folded)) return held.Entry;
+    }
+    return -1;
+}
+
+// Steps 3 and 4 of the lookup: a slot, LooseFileLocation or -1. Slots are
+// tried in their order and within one the first entry of a name wins.
 std::int32_t Locate(const std::string& folded, vxk_File* file) {
     ModuleState& m = M();
+    const std::uint32_t hash =
+        NameHash(reinterpret_cast<const std::uint8_t*>(folded.data()), folded.size());
     for (VxkArchive& slot : m.VXK_Data) {
-        if (!slot.Open) continue;
-        const std::int64_t count = slot.Filescount;
-        for (std::int64_t i = 0; i < count; ++i) {
-            const std::uint8_t* e = slot.Table.Data() + i * kEntrySize;
-            if (!NameMatches(slot.Names, GetInt32(e + 16), folded)) continue;
-            if (file) {
-                *file = EntryAt(slot, i);
-                file->Name = folded;
-            }
-            return slot.Index;
+        if (!slot.Open || slot.NameIndex.empty()) continue;
+        const std::int64_t i = FindEntry(slot, folded, hash);
+        if (i < 0) continue;
+        if (file) {
+            *file = EntryAt(slot, i);
+            file->Name = folded;
         }
+        return slot.Index;
     }
     if (platform::FileExists(LoosePath(folded))) return LooseFileLocation;
     return -1;
@@ -443,6 +561,24 @@ public:
         return ReadDataArea(slot_, offset, destination, size);
     }
 
+    // Size bytes of the data area from offset where they already lie in
+    // memory (the data copy or the record read at once): 1 with view set,
+    // 0 when they must be read, -1 when they cannot be.
+    int InPlace(std::int64_t offset, std::size_t size, std::span<const std::uint8_t>& view) const {
+        const std::int64_t end = offset + static_cast<std::int64_t>(size);
+        if (slot_.OpenMode == kVxkMemoryMode) {
+            if (offset < 0 || end > slot_.Data.Size()) return -1;
+            view = {slot_.Data.Data() + offset, size};
+            return 1;
+        }
+        if (data_ && count_ < 0) return -1;
+        if (data_ && offset >= start_ && end <= start_ + count_) {
+            view = {data_ + (offset - start_), size};
+            return 1;
+        }
+        return 0;
+    }
+
 private:
     static constexpr std::int64_t kPrefetchLimit = 64 * 1024;
     const VxkArchive& slot_;
@@ -451,7 +587,116 @@ private:
     std::int64_t count_ = 0;
 };
 
-std::int32_t ExtractFromArchive(const VxkArchive& slot, const vxk_File& file) {
+const char kWriteError[] =
+    "VXK_Copress: Nepodařilo se zapsat dekomprimovana data do streamu (tato chyba je "
+    "pravděpodobně způsobena nedostatkem paměti) (MemoryStream write error)";
+const char kInflateError[] =
+    "VXK_Copress: Při Dekomprimaci dat došlo k chybě (chyba Dekompr. algoritmu nebo nedostatek "
+    "paměti) (Decompresion error)";
+
+// Deflate packs at most 1032 bytes into one; a zlib stream of n bytes
+// cannot inflate to more than this.
+std::int64_t MostInflated(std::size_t compressed) {
+    return static_cast<std::int64_t>(compressed) * 1032 + 64;
+}
+
+enum class Inflated { Ok, TooLong, Failed };
+
+// zlib's inflate of one zlib stream into dest, in pieces of kInflatePiece,
+// until the stream ends or the input is used up; bytes after the stream are
+// ignored. With a limit (not negative) it stops after the piece that takes
+// the output past the limit; capped, it keeps no byte past the limit and
+// answers TooLong instead. Reports its own failure.
+Inflated ZlibInflate(vxk::MemoryStream& dest, std::span<const std::uint8_t> source,
+                     std::int64_t limit, bool capped) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        Report(kInflateError);
+        return Inflated::Failed;
+    }
+    if (limit >= 0) {
+        // Room for the expected output, but never more than the stream can
+        // inflate to nor more than a bounded start; a larger output grows as
+        // it comes.
+        const std::int64_t room = std::min({limit, MostInflated(source.size()), kMaxReservation});
+        try {
+            dest.Reserve(static_cast<std::size_t>(dest.Size() + room));
+        } catch (const std::bad_alloc&) {
+            Report(kInflateError);
+            inflateEnd(&z);
+            return Inflated::Failed;
+        }
+    }
+    z.next_in = const_cast<Bytef*>(source.data());
+    z.avail_in = static_cast<uInt>(source.size());
+    const std::int64_t start = dest.Size();
+    std::int64_t produced = 0;
+    std::uint8_t piece[kInflatePiece];
+    Inflated result = Inflated::Ok;
+    try {
+        for (;;) {
+            z.next_out = piece;
+            z.avail_out = sizeof piece;
+            int ret = inflate(&z, Z_NO_FLUSH);
+            if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
+                result = Inflated::Failed;
+                break;
+            }
+            const std::size_t n = sizeof piece - z.avail_out;
+            std::size_t keep = n;
+            if (capped && produced + static_cast<std::int64_t>(n) > limit)
+                keep = static_cast<std::size_t>(std::max<std::int64_t>(limit - produced, 0));
+            dest.Write(piece, keep);
+            produced += static_cast<std::int64_t>(n);
+            if (ret == Z_STREAM_END || ret == Z_BUF_ERROR) break;
+            if (limit >= 0 && produced > limit) break;
+        }
+    } catch (const std::bad_alloc&) {
+        result = Inflated::Failed;
+    }
+    inflateEnd(&z);
+    if (result == Inflated::Failed) {
+        Report(kInflateError);
+    } else if (capped && produced > limit) {
+        dest.Truncate(static_cast<std::size_t>(start + limit));
+        result = Inflated::TooLong;
+    }
+    return result;
+}
+
+// Inflates a member's zlib stream into the empty dest, expecting origSize
+// bytes. libdeflate inflates the whole stream in one call straight into
+// dest's storage and checks its Adler-32; what it refuses (corrupt,
+// truncated, too long) goes through zlib, whose answer decides between a
+// short output, a too-long one and corrupt data.
+Inflated InflateMember(vxk::MemoryStream& dest, std::span<const std::uint8_t> source,
+                       std::int32_t origSize) {
+    ModuleState& m = M();
+    const std::int64_t limit = std::max<std::int32_t>(origSize, 0);
+    if (!m.Inflater) m.Inflater.reset(libdeflate_alloc_decompressor());
+    if (m.Inflater && limit <= MostInflated(source.size())) {
+        std::span<std::uint8_t> out;
+        try {
+            out = dest.ResizeForOverwrite(static_cast<std::size_t>(limit));
+        } catch (const std::bad_alloc&) {
+            Report(kInflateError);
+            return Inflated::Failed;
+        }
+        std::uint8_t none = 0;
+        std::size_t actual = 0;
+        const libdeflate_result r =
+            libdeflate_zlib_decompress(m.Inflater.get(), source.data(), source.size(),
+                                       out.empty() ? &none : out.data(), out.size(), &actual);
+        if (r == LIBDEFLATE_SUCCESS) {
+            dest.Truncate(actual);
+            return Inflated::Ok;
+        }
+        dest.Truncate(0);
+    }
+    return ZlibInflate(dest, source, limit, true);
+}
+
+std::int32_t ExtractFromArchive(VxkArchive& slot, const vxk_File& file) {
     ModuleState& m = M();
     const bool fileMode = slot.OpenMode == kVxkFileMode;
     const std::string readFailure = "VXK_GetFileStream: Nepodařilo se přečíst data z archívu: " +
@@ -476,16 +721,30 @@ std::int32_t ExtractFromArchive(const VxkArchive& slot, const vxk_File& file) {
     m.OutputStream.Clear();
     const std::int64_t stored = std::max<std::int32_t>(file.ComprSize, 0);
     const std::int64_t storedAt = static_cast<std::int64_t>(file.DataOffset) + kRecordHeaderSize;
+    // The stored bytes: read in place where they lie in memory, otherwise
+    // from the file, a stored member straight into the output stream.
+    std::span<const std::uint8_t> source;
+    bool storedInOutput = false;
     if (stored > 0) {
         if (storedAt + stored > slot.DataSize) {
             Report(readFailure);
             return -1;
         }
-        std::span<std::uint8_t> bytes = m.ComprStream.Resize(static_cast<std::size_t>(stored));
-        n = record.Read(storedAt, bytes.data(), bytes.size());
-        if (n != stored) {
+        const int held = record.InPlace(storedAt, static_cast<std::size_t>(stored), source);
+        if (held < 0) {
             Report(readFailure);
             return -1;
+        }
+        if (held == 0) {
+            storedInOutput = file.Method == 0;
+            vxk::MemoryStream& into = storedInOutput ? m.OutputStream : m.ComprStream;
+            std::span<std::uint8_t> bytes = into.ResizeForOverwrite(static_cast<std::size_t>(stored));
+            n = ReadDataArea(slot, storedAt, bytes.data(), bytes.size());
+            if (n != stored) {
+                Report(readFailure);
+                return -1;
+            }
+            source = bytes;
         }
     }
 
@@ -503,27 +762,43 @@ std::int32_t ExtractFromArchive(const VxkArchive& slot, const vxk_File& file) {
         return -1;
     }
 
-    if (m.ComprStream.Size() != file.ComprSize) {
+    if (static_cast<std::int64_t>(source.size()) != file.ComprSize) {
         VX_InternalError(74, "vxk_GetFileStream: Chybná délka dat souboru v archívu");
         return -1;
     }
 
-    m.ComprStream.SetPosition(0);
-    if (!VXK_Compress(m.OutputStream, m.ComprStream, file.Method,
-                      static_cast<std::int32_t>(m.ComprStream.Size()),
-                      std::max<std::int32_t>(file.OrigSize, 0)))
-        return -1;
+    const std::string corrupt =
+        "VXK_GetFileStream: Při dekompresi dat došlo k chybě (archív je pravděpodobně poškozen)";
+    if (file.Method == 0 && !storedInOutput) {
+        try {
+            std::span<std::uint8_t> out = m.OutputStream.ResizeForOverwrite(source.size());
+            if (!source.empty()) std::memcpy(out.data(), source.data(), source.size());
+        } catch (const std::bad_alloc&) {
+            Report(kWriteError);
+            return -1;
+        }
+    } else if (file.Method == 1) {
+        const Inflated r = InflateMember(m.OutputStream, source, file.OrigSize);
+        if (r == Inflated::Failed) return -1;
+        if (r == Inflated::TooLong) {
+            Report(corrupt);
+            return -1;
+        }
+    }
+    m.OutputStream.SetPosition(m.OutputStream.Size());
 
     if (m.OutputStream.Size() != file.OrigSize) {
-        Report("VXK_GetFileStream: Při dekompresi dat došlo k chybě (archív je pravděpodobně poškozen)");
+        Report(corrupt);
         return -1;
     }
-    if (VXM_GetCRC32(m.OutputStream) != file.Crc) {
-        Report(
-            "VXK_GetFileStream: Při dekompresi dat došlo k chybě (archív je pravděpodobně poškozen) "
-            "(CRC Error)");
+    // FileNumber is the entry's index + 1 in every open archive.
+    const std::size_t entry = static_cast<std::size_t>(file.FileNumber) - 1;
+    const bool verified = entry < slot.Verified.size() && slot.Verified[entry];
+    if (!verified && VXM_GetCRC32(m.OutputStream) != file.Crc) {
+        Report(corrupt + " (CRC Error)");
         return -1;
     }
+    if (entry < slot.Verified.size()) slot.Verified[entry] = true;
     m.OutputStream.SetPosition(0);
     m.ComprStream.Clear();
     return 1;
@@ -535,23 +810,52 @@ bool LoadLooseFile(const std::string& name) {
     if (!path) return false;
     ArchiveFile file;
     if (!file.Open(*path) || file.Size() > INT32_MAX) return false;
-    std::span<std::uint8_t> bytes = m.OutputStream.Resize(static_cast<std::size_t>(file.Size()));
+    std::span<std::uint8_t> bytes =
+        m.OutputStream.ResizeForOverwrite(static_cast<std::size_t>(file.Size()));
     if (file.ReadAt(0, bytes.data(), bytes.size()) != file.Size()) return false;
     m.OutputStream.SetPosition(0);
     return true;
 }
 
-const std::array<std::uint32_t, 256>& CrcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
+// The checksum's step for a byte b on the state C is
+//   C' = (C >> 8) ^ T[b ^ K],  K = low byte of (bit 31 of C ? -C : C).
+// The table T is linear, and the low byte of -x is x ^ N(x), with N(x) the
+// bits above the lowest set bit of x, so
+//   C' = (C >> 8) ^ T[b ^ x] ^ (bit 31 ? T[N(x)] : 0),  x = low byte of C.
+// The last term depends on C alone. The state is kept rotated left by one
+// bit, R = rotl(C, 1), so that x and bit 31 are R's low 9 bits:
+//   R' = W[(R ^ (b << 1)) & 0x1FF] ^ U[R & 0x1FF] ^ (R >> 8)
+// with W[j] = rotl(T[j >> 1], 1) and U holding the rotated correction and
+// the two bits in which R >> 8 differs from rotl(C >> 8, 1). Both loads hang
+// off R in parallel, so a byte costs what it costs a plain table CRC.
+struct CrcTables {
+    std::array<std::uint32_t, 512> w{};
+    std::array<std::uint32_t, 512> u{};
+};
+
+const CrcTables& Crc() {
+    static const CrcTables tables = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t k = 0; k < 256; ++k) {
             std::uint32_t c = k;
             for (int step = 0; step < 8; ++step) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
             t[k] = c;
         }
-        return t;
+        CrcTables x;
+        for (std::uint32_t j = 0; j < 512; ++j) x.w[j] = std::rotl(t[j >> 1], 1);
+        for (std::uint32_t j = 0; j < 512; ++j) {
+            // The state with low byte j >> 1 and bit 31 = j & 1, stepped over a
+            // zero byte the plain way.
+            const std::uint32_t c = (j >> 1) | ((j & 1u) << 31);
+            const std::uint8_t k = (c & 0x80000000u) ? static_cast<std::uint8_t>(0u - c)
+                                                     : static_cast<std::uint8_t>(c);
+            const std::uint32_t next = (c >> 8) ^ t[k];
+            const std::uint32_t r = std::rotl(c, 1);
+            x.u[j] = std::rotl(next, 1) ^ (r >> 8) ^ x.w[r & 0x1FFu];
+        }
+        return x;
     }();
-    return table;
+    return tables;
 }
 
 }  // namespace
@@ -790,7 +1094,7 @@ std::int32_t VXK_GetEntryStream(std::int32_t archNumber, std::int32_t index,
     ModuleState& m = M();
     m.OutputStream.Clear();
     if (VXK_CheckArchive(archNumber, "VXK_GetEntryStream") == -1) return -1;
-    const VxkArchive& slot = m.VXK_Data[static_cast<std::size_t>(archNumber)];
+    VxkArchive& slot = m.VXK_Data[static_cast<std::size_t>(archNumber)];
     if (index < 0 || index >= slot.Filescount) {
         VX_ShowError("VXK_GetEntryStream: Chybná hodnota parametru INDEX");
         return -1;
@@ -859,12 +1163,6 @@ bool VXK_Compress(vxk::MemoryStream& dest, vxk::MemoryStream& comprData, std::in
         Report("VXK_Compress: Zdrojový stream ComprData neobsahuje dostatek dat");
         return false;
     }
-    const std::string writeError =
-        "VXK_Copress: Nepodařilo se zapsat dekomprimovana data do streamu (tato chyba je "
-        "pravděpodobně způsobena nedostatkem paměti) (MemoryStream write error)";
-    const std::string inflateError =
-        "VXK_Copress: Při Dekomprimaci dat došlo k chybě (chyba Dekompr. algoritmu nebo nedostatek "
-        "paměti) (Decompresion error)";
     std::span<const std::uint8_t> source =
         comprData.Remaining().first(static_cast<std::size_t>(count));
     comprData.SetPosition(comprData.Position() + count);
@@ -873,80 +1171,41 @@ bool VXK_Compress(vxk::MemoryStream& dest, vxk::MemoryStream& comprData, std::in
         try {
             dest.Write(source);
         } catch (const std::bad_alloc&) {
-            Report(writeError);
+            Report(kWriteError);
             return false;
         }
         return true;
     }
     if (method != 1) return true;
-
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) {
-        Report(inflateError);
-        return false;
-    }
-    if (outputLimit >= 0) {
-        // Room for the expected output, but never more than the stream can
-        // inflate to (deflate packs at most 1032 bytes into one) nor more
-        // than a bounded start; a larger output grows as it comes.
-        const std::int64_t most = static_cast<std::int64_t>(source.size()) * 1032 + 64;
-        const std::int64_t room = std::min({outputLimit, most, kMaxReservation});
-        try {
-            dest.Reserve(static_cast<std::size_t>(dest.Size() + room));
-        } catch (const std::bad_alloc&) {
-            Report(inflateError);
-            inflateEnd(&z);
-            return false;
-        }
-    }
-    z.next_in = const_cast<Bytef*>(source.data());
-    z.avail_in = static_cast<uInt>(source.size());
-    std::uint8_t piece[kInflatePiece];
-    bool ok = true;
-    try {
-        for (;;) {
-            z.next_out = piece;
-            z.avail_out = sizeof piece;
-            int ret = inflate(&z, Z_NO_FLUSH);
-            if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
-                ok = false;
-                break;
-            }
-            dest.Write(piece, sizeof piece - z.avail_out);
-            if (ret == Z_STREAM_END || ret == Z_BUF_ERROR) break;
-            if (outputLimit >= 0 && dest.Size() > outputLimit) break;
-        }
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    inflateEnd(&z);
-    if (!ok) Report(inflateError);
-    return ok;
+    return ZlibInflate(dest, source, outputLimit, false) == Inflated::Ok;
 }
 
 std::int32_t VXM_GetCRC32(vxk::MemoryStream& stream) {
-    stream.SetPosition(0);
+    // The stream's own bytes, in pieces of at most kCrcPiece.
+    std::span<const std::uint8_t> rest = stream.Bytes();
     std::uint32_t state = 0;
-    std::uint8_t buffer[kCrcPiece];
-    for (;;) {
-        std::size_t n = stream.Read(buffer, sizeof buffer);
-        if (n == 0) break;
-        state = vxk::Crc32Update(state, std::span<const std::uint8_t>(buffer, n));
+    while (!rest.empty()) {
+        const std::size_t n = std::min(rest.size(), kCrcPiece);
+        state = vxk::Crc32Update(state, rest.first(n));
+        rest = rest.subspan(n);
     }
+    stream.SetPosition(stream.Size());
     return static_cast<std::int32_t>(state);
 }
 
 namespace vxk {
 
 std::uint32_t Crc32Update(std::uint32_t state, std::span<const std::uint8_t> bytes) {
-    const auto& table = CrcTable();
-    std::uint32_t c = state;
+    const CrcTables& t = Crc();
+    const std::uint32_t* w = t.w.data();
+    const std::uint32_t* u = t.u.data();
+    std::uint32_t r = std::rotl(state, 1);
     for (std::uint8_t b : bytes) {
-        const std::uint8_t k = (c & 0x80000000u) ? static_cast<std::uint8_t>(0u - c)
-                                                 : static_cast<std::uint8_t>(c);
-        c = (c >> 8) ^ table[b ^ k];
+        const std::uint32_t fromByte = w[(r ^ (static_cast<std::uint32_t>(b) << 1)) & 0x1FFu];
+        const std::uint32_t fromState = u[r & 0x1FFu] ^ (r >> 8);
+        r = fromByte ^ fromState;
     }
-    return c;
+    return std::rotr(r, 1);
 }
 
 }  // namespace vxk

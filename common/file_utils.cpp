@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "common/report.h"
@@ -82,26 +84,44 @@ bool CopyFile(const std::string& source, const std::string& destination) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - copied));
         ssize_t n = ::read(in.get(), buffer.get(), want);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Fail(kCannotRead + source);
-        if (!out.Write(buffer.get(), static_cast<std::size_t>(n))) return Fail(kCannotWrite + destination);
+        // The temporary file goes before the message: the user may end the
+        // program while it is shown.
+        if (n <= 0) {
+            out.Discard();
+            return Fail(kCannotRead + source);
+        }
+        if (!out.Write(buffer.get(), static_cast<std::size_t>(n))) {
+            out.Discard();
+            return Fail(kCannotWrite + destination);
+        }
         copied += static_cast<std::uint64_t>(n);
     }
-    if (!out.Commit()) return Fail(kCannotWrite + destination);
+    if (!out.Commit()) return Fail(kCannotWrite + destination);  // a failed commit removes it
     return true;
+}
+
+std::string SystemDirPath() {
+    platform::Registry reg(platform::RootKey::LocalMachine);
+    std::optional<std::string> root;
+    if (reg.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion", false))
+        root = reg.ReadString("SystemRoot");
+    if (root && !root->empty()) return platform::JoinPath(platform::JoinPath("", *root), "SYSTEM");
+    return platform::JoinPath(platform::HiveFolder(platform::RootKey::LocalMachine), "Windows/SYSTEM");
+}
+
+bool IsHiveName(std::string_view name) { return name == "user.reg" || name == "system.reg"; }
+
+// System archives: names ending in ".vxk" in any letter case.
+bool IsArchiveName(std::string_view name) {
+    constexpr std::string_view kExtension = ".VXK";
+    return name.size() > kExtension.size() &&
+           platform::AsciiEqualsIgnoreCase(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
 }  // namespace
 
 std::string VX_GetSystemDir() {
-    platform::Registry reg(platform::RootKey::LocalMachine);
-    std::optional<std::string> root;
-    if (reg.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion", false))
-        root = reg.ReadString("SystemRoot");
-    std::string dir;
-    if (root && !root->empty())
-        dir = platform::JoinPath(platform::JoinPath("", *root), "SYSTEM");
-    else
-        dir = platform::JoinPath(platform::HiveFolder(platform::RootKey::LocalMachine), "Windows/SYSTEM");
+    std::string dir = SystemDirPath();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir;
@@ -113,4 +133,16 @@ bool VX_CopyFile(const std::string& source, const std::string& destination) {
     } catch (const std::bad_alloc&) {
         return Fail(kOutOfMemory);
     }
+}
+
+std::size_t VX_RemoveStaleTemporaryFiles() {
+    using platform::RootKey;
+    constexpr std::chrono::minutes kStale{1};
+    std::size_t removed = 0;
+    for (RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine})
+        removed += platform::RemoveStaleTemporaryFiles(platform::HiveFolder(root), IsHiveName, kStale);
+    std::string systemDir = SystemDirPath();
+    if (auto resolved = platform::ResolvePath(systemDir)) systemDir = *resolved;
+    removed += platform::RemoveStaleTemporaryFiles(systemDir, IsArchiveName, kStale);
+    return removed;
 }

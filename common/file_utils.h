@@ -1,6 +1,7 @@
 #pragma once
 // The system folder and file copying.
 
+#include <cstddef>
 #include <string>
 
 // The folder that system archives are installed into: "SYSTEM" below the
@@ -16,3 +17,9 @@ std::string VX_GetSystemDir();
 // destination as it was. Failures are reported with VX_Message kind 30;
 // true when every byte was copied.
 bool VX_CopyFile(const std::string& source, const std::string& destination);
+
+// Removes the temporary files that an interrupted write left in the hive
+// folders (of "user.reg" and "system.reg") and in the system folder (of
+// archives named "*.VXK"), once they are more than a minute old. Files of
+// any other name are never touched. Returns how many were removed.
+std::size_t VX_RemoveStaleTemporaryFiles();

@@ -107,6 +107,7 @@ TCreditsForm::TCreditsForm(QWidget* mainWindow, PictureLoader loader, QWidget* p
 
 void TCreditsForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored from the taskbar
     platform::ui::CenterOnScreen(this);
     if (mainWindow_) mainWindow_->hide();
     CreditsState = 0;

@@ -31,8 +31,7 @@ TGameStatusForm::TGameStatusForm(GameStatusLogic& logic, const PlayerNames& name
     setFont(platform::ui::DialogFont());
     setFixedSize(277, 213);
     // A dialog frame without buttons on its caption bar.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint);
+    platform::ui::SetFixedFrame(this, Qt::Dialog, platform::ui::CaptionButtons::kNone);
 
     MakeLabel(this, QStringLiteral("1.kolo"), 144, 8, true);
     MakeLabel(this, QStringLiteral("2.kolo"), 208, 8, true);
@@ -72,6 +71,10 @@ TGameStatusForm::TGameStatusForm(GameStatusLogic& logic, const PlayerNames& name
 }
 
 void TGameStatusForm::showEvent(QShowEvent* event) {
+    if (event->spontaneous()) {  // restored from the taskbar
+        QDialog::showEvent(event);
+        return;
+    }
     logic_.FormShow(names_.Player1(), names_.Player2());
     Refresh();
     QDialog::showEvent(event);

@@ -75,6 +75,7 @@ void THelp::keyPressEvent(QKeyEvent* event) {
 
 void THelp::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     platform::ui::CenterOnScreen(this);
 }
 

@@ -85,8 +85,7 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kvarelo 2.10"));
     setFont(platform::ui::DialogFont());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    platform::ui::SetFixedFrame(this, Qt::Window, platform::ui::CaptionButtons::kMinimiseAndClose);
     setFocusPolicy(Qt::StrongFocus);
 
     auto* client = new QWidget(this);
@@ -189,8 +188,14 @@ void TForm1::showEvent(QShowEvent* event) {
     shown_ = true;
     platform::ui::CenterOnScreen(this);
     setFocus();
-    // The loading window opens once the main window is on the screen.
-    QTimer::singleShot(0, this, [this] { Run(commands_.firstShow); });
+}
+
+void TForm1::setVisible(bool visible) {
+    const bool first = visible && !shown_;
+    QMainWindow::setVisible(visible);
+    // The loading window opens over the main window as soon as that is on
+    // the screen, before a single event can reach the main window.
+    if (first && shown_) Run(commands_.firstShow);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

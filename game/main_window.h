@@ -47,7 +47,7 @@ private:
 
 // What the menu opens beyond the match; each does nothing until it is set.
 struct MainWindowCommands {
-    std::function<void()> firstShow;      // the loading window
+    std::function<void()> firstShow;      // opens the loading window over the main window
     std::function<void()> settings;       // Ctrl+M
     std::function<void()> about;          // F3
     std::function<void()> credits;        // F4
@@ -134,6 +134,8 @@ public:
     std::int32_t EndAnimState = 0;
     std::int32_t EndAnimFrame = 0;
     int OgreDirection = 1;
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

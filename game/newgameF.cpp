@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 
 #include "platform/ui/fonts.h"
@@ -41,6 +42,7 @@ std::string TNewGameForm::Player2() const { return Player2Name->text().toStdStri
 
 void TNewGameForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     platform::ui::CenterOnScreen(this);
     Player1Name->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +21,12 @@ std::atomic<void (*)()> g_beforeCommitHook{nullptr};
 // Keeps ".<name>.<random>" within the 255 bytes a file name may have.
 constexpr std::size_t kMaxNamePart = 200;
 constexpr int kNameAttempts = 64;
+constexpr std::size_t kRandomLength = 8;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool InAlphabet(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 std::string RandomPart() {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t bits = 0;
     try {
@@ -35,7 +38,7 @@ std::string RandomPart() {
                (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(::getpid());
     }
     std::string out;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < kRandomLength; ++i) {
         out += kAlphabet[bits % (sizeof(kAlphabet) - 1)];
         bits /= sizeof(kAlphabet) - 1;
     }
@@ -130,6 +133,46 @@ void AtomicFile::Discard() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
     errno = saved;
+}
+
+std::optional<std::string_view> DestinationOfTemporaryName(std::string_view fileName) {
+    // "." + name + "." + kRandomLength characters, name not empty.
+    if (fileName.size() < kRandomLength + 3 || fileName.front() != '.') return std::nullopt;
+    const std::size_t dot = fileName.size() - kRandomLength - 1;
+    if (fileName[dot] != '.') return std::nullopt;
+    for (char c : fileName.substr(dot + 1))
+        if (!InAlphabet(c)) return std::nullopt;
+    std::string_view name = fileName.substr(1, dot - 1);
+    if (name.size() > kMaxNamePart || name.find('/') != std::string_view::npos) return std::nullopt;
+    return name;
+}
+
+std::size_t RemoveStaleTemporaryFiles(const std::string& folder,
+                                      const std::function<bool(std::string_view)>& isDestination,
+                                      std::chrono::seconds minAge) {
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    const auto now = std::chrono::system_clock::now();
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        auto destination = DestinationOfTemporaryName(name);
+        if (!destination || !isDestination(*destination)) continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        const auto modified = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        if (now - modified <= minAge) continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 void AtomicFile::SetBeforeCommitHookForTesting(void (*hook)()) { g_beforeCommitHook.store(hook); }

@@ -8,7 +8,10 @@
 // file is removed and the destination stays as it was. Failures are return
 // values; nothing throws.
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,5 +58,17 @@ private:
     int fd_ = -1;
     bool failed_ = false;
 };
+
+// The destination name that a temporary file name of the form
+// ".<name>.<random>" stands for, or nullopt for any other name.
+std::optional<std::string_view> DestinationOfTemporaryName(std::string_view fileName);
+
+// Removes from folder the temporary files that a process ended before
+// Commit() or Discard() left behind: regular files whose name is a temporary
+// name for a destination that isDestination accepts, last modified more than
+// minAge ago. Nothing else is touched. Returns how many were removed.
+std::size_t RemoveStaleTemporaryFiles(const std::string& folder,
+                                      const std::function<bool(std::string_view)>& isDestination,
+                                      std::chrono::seconds minAge);
 
 }  // namespace platform

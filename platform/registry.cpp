@@ -1,379 +1,225 @@
 #include "platform/registry.h"
 
-// Hive file format:
-//
-//   ZANTO REGISTRY 1
-//
-//   [Software\\ZANTO Software\\Kvarelo v2.10]
-//   "Music"="1"
-//
-// The first line names the format. A section header holds a key's path from
-// the root with every "\" written doubled; "[]" is the root itself. The
-// "Name"="Value" lines below it are the key's string values. Inside quotes
-// (and in a header) "\\", "\"", "\n", "\r", "\t" and "\xHH" stand for a
-// backslash, a quote, the three control characters and any other byte;
-// other bytes, UTF-8 included, stand for themselves. Blank lines mean
-// nothing. Any other line, and every line below a header that cannot be
-// parsed, reads as nothing and is written back verbatim in its place.
-//
-// A file whose first line is not the format line is not ours: it reads as
-// an empty hive and is never replaced.
+// The file format is described in platform/hive.h.
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/hive.h"
 #include "platform/paths.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::string_view kFormatLine = "ZANTO REGISTRY 1";
+using hive::Hive;
+using hive::KeyPath;
+using hive::SplitKey;
+
 constexpr std::string_view kHiveFolderName = "ZANTO Software";
-
-using KeyPath = std::vector<std::string>;
-
-// One line below a header: a value, or a line kept verbatim.
-struct Line {
-    bool raw = false;
-    std::string name;  // the value's name, or the raw line
-    std::string data;
-};
-
-struct Section {
-    std::optional<KeyPath> path;       // nullopt: lines before the first header, or a bad header
-    std::optional<std::string> header;  // a header that could not be parsed, verbatim
-    std::vector<Line> lines;
-};
-
-struct Hive {
-    std::vector<Section> sections;  // sections[0] holds the lines before the first header
-};
 
 enum class LoadResult { Loaded, Missing, Unreadable };
 
-// --- Text escapes ----------------------------------------------------------
+// What tells one version of a hive file from another without reading it.
+struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    mode_t mode = 0;
+    timespec mtime{};
+    timespec ctime{};
+};
 
-void AppendEscaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\x";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += ch;
-                }
-        }
-    }
+Stamp StampOf(const struct stat& st) {
+    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mode, st.st_mtim, st.st_ctim};
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// Decodes escaped text up to (not including) a terminator: an unescaped quote
-// when inQuotes, else the end of text. pos ends on the terminator.
-std::optional<std::string> Unescape(std::string_view text, std::size_t& pos, bool inQuotes) {
-    std::string out;
-    while (pos < text.size()) {
-        char c = text[pos];
-        if (inQuotes && c == '"') return out;
-        ++pos;
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (pos >= text.size()) return std::nullopt;
-        char e = text[pos++];
-        switch (e) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'x': {
-                if (pos + 2 > text.size()) return std::nullopt;
-                int hi = HexDigit(text[pos]), lo = HexDigit(text[pos + 1]);
-                if (hi < 0 || lo < 0) return std::nullopt;
-                out += static_cast<char>(hi * 16 + lo);
-                pos += 2;
-                break;
-            }
-            default: return std::nullopt;
-        }
-    }
-    if (inQuotes) return std::nullopt;
-    return out;
+bool SameStamp(const Stamp& a, const Stamp& b) {
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mode == b.mode && SameTime(a.mtime, b.mtime) &&
+           SameTime(a.ctime, b.ctime);
 }
 
-// --- Key paths -------------------------------------------------------------
-
-KeyPath SplitKey(std::string_view key) {
-    KeyPath out;
-    std::size_t pos = 0;
-    while (pos <= key.size()) {
-        std::size_t next = key.find('\\', pos);
-        if (next == std::string_view::npos) next = key.size();
-        if (next > pos) out.emplace_back(key.substr(pos, next - pos));
-        pos = next + 1;
-    }
-    return out;
+// File times come from the coarse clock. A file last changed before the
+// coarse time at which we looked cannot change again without a new time;
+// one changed at that very tick could, unseen, so it is read again.
+timespec CoarseNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
 }
 
-std::string JoinKey(const KeyPath& path) {
-    std::string out;
-    for (const auto& part : path) {
-        if (!out.empty()) out += '\\';
-        out += part;
-    }
-    return out;
+bool SettledBefore(const Stamp& stamp, const timespec& lookedAt) {
+    return Before(stamp.mtime, lookedAt) && Before(stamp.ctime, lookedAt);
 }
 
-// prefix names path itself or one of its parents.
-bool IsPrefixOf(const KeyPath& prefix, std::size_t prefixLength, const KeyPath& path) {
-    if (prefixLength > path.size()) return false;
-    for (std::size_t i = 0; i < prefixLength; ++i)
-        if (!AsciiEqualsIgnoreCase(prefix[i], path[i])) return false;
-    return true;
-}
-
-bool SamePath(const KeyPath& a, const KeyPath& b) {
-    return a.size() == b.size() && IsPrefixOf(a, a.size(), b);
-}
-
-// --- Parsing and writing ---------------------------------------------------
-
-std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::optional<KeyPath> ParseHeader(std::string_view line) {
-    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
-    std::string_view inner = line.substr(1, line.size() - 2);
-    KeyPath path;
-    if (inner.empty()) return path;
-    // A doubled backslash separates two parts; any other backslash starts an
-    // escape within a part.
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = start;
-        while (end < inner.size() && !(inner[end] == '\\' && end + 1 < inner.size() &&
-                                        inner[end + 1] == '\\'))
-            end += inner[end] == '\\' ? 2 : 1;
-        end = std::min(end, inner.size());
-        std::size_t pos = 0;
-        auto part = Unescape(inner.substr(start, end - start), pos, false);
-        if (!part || part->empty() || part->find('\\') != std::string::npos) return std::nullopt;
-        path.push_back(std::move(*part));
-        if (end >= inner.size()) return path;
-        start = end + 2;
-    }
-}
-
-bool ParseValue(std::string_view line, std::string& name, std::string& data) {
-    if (line.empty() || line.front() != '"') return false;
-    std::size_t pos = 1;
-    auto n = Unescape(line, pos, true);
-    if (!n) return false;
-    std::string_view rest = Trim(line.substr(pos + 1));
-    if (rest.empty() || rest.front() != '=') return false;
-    rest = Trim(rest.substr(1));
-    if (rest.empty() || rest.front() != '"') return false;
-    pos = 1;
-    auto d = Unescape(rest, pos, true);
-    if (!d || !Trim(rest.substr(pos + 1)).empty()) return false;
-    name = std::move(*n);
-    data = std::move(*d);
-    return true;
-}
-
-// Hive or const Hive, Section or const Section.
-template <class H>
-auto FindSection(H& hive, const KeyPath& path) -> decltype(&hive.sections.front()) {
-    for (auto& s : hive.sections)
-        if (s.path && SamePath(*s.path, path)) return &s;
-    return nullptr;
-}
-
-template <class S>
-auto FindValue(S& section, std::string_view name) -> decltype(&section.lines.front()) {
-    for (auto& line : section.lines)
-        if (!line.raw && AsciiEqualsIgnoreCase(line.name, name)) return &line;
-    return nullptr;
-}
-
-// Sets a value, keeping the case of a name that is already there. False
-// when it held that data already.
-bool SetValue(Section& section, std::string name, std::string data) {
-    if (Line* line = FindValue(section, name)) {
-        if (line->data == data) return false;
-        line->data = std::move(data);
-        return true;
-    }
-    section.lines.push_back(Line{false, std::move(name), std::move(data)});
-    return true;
-}
-
-// A file's content, or nullopt when it is not ours.
-std::optional<Hive> ParseHive(std::string_view text) {
+// The parsed content of a hive file as last seen on disk.
+struct Snapshot {
+    bool valid = false;
+    bool settled = false;  // its stamp tells every later change
+    std::string file;
+    LoadResult result = LoadResult::Missing;
+    std::optional<Stamp> stamp;  // none for a missing file
     Hive hive;
-    hive.sections.emplace_back();
-    if (text.empty()) return hive;
+    std::uint64_t generation = 0;
+};
 
-    std::size_t pos = 0;
-    bool first = true;
-    Section* current = &hive.sections.front();
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        std::string_view trimmed = Trim(line);
-        if (first) {
-            if (trimmed != kFormatLine) return std::nullopt;
-            first = false;
-            continue;
-        }
-        if (trimmed.empty()) continue;
-        if (trimmed.front() == '[') {
-            auto path = ParseHeader(trimmed);
-            if (!path) {
-                hive.sections.push_back(Section{std::nullopt, std::string(line), {}});
-                current = &hive.sections.back();
-            } else if (Section* same = FindSection(hive, *path)) {
-                current = same;
-            } else {
-                hive.sections.push_back(Section{std::move(*path), std::nullopt, {}});
-                current = &hive.sections.back();
-            }
-            continue;
-        }
-        std::string name, data;
-        if (current->path && ParseValue(trimmed, name, data))
-            SetValue(*current, std::move(name), std::move(data));
-        else
-            current->lines.push_back(Line{true, std::string(line), {}});
+// A change to a hive: a key created, or a value set.
+struct Change {
+    KeyPath path;
+    bool createKey = false;
+    std::string name;
+    std::string data;
+};
+
+struct HiveState {
+    Snapshot snapshot;
+    std::uint64_t generations = 0;
+    HiveFileCounts counts;
+
+    // The open transaction.
+    int depth = 0;
+    bool dropped = false;
+    std::optional<Hive> working;  // the content with the pending changes
+    LoadResult workingResult = LoadResult::Missing;
+    std::uint64_t baseGeneration = 0;
+    std::vector<Change> changes;
+};
+
+HiveState g_hives[2];
+
+HiveState& StateOf(RootKey root) { return g_hives[root == RootKey::CurrentUser ? 0 : 1]; }
+
+void ReadInto(HiveState& state, Snapshot& s, const timespec& lookedAt) {
+    ++state.counts.reads;
+    int fd = ::open(s.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        s.result = errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+        return;  // not settled: the next look reads again
     }
-    return hive;
-}
-
-std::string SerializeHive(const Hive& hive) {
-    std::string out(kFormatLine);
-    out += '\n';
-    for (const auto& section : hive.sections) {
-        if (section.path) {
-            out += "\n[";
-            for (std::size_t i = 0; i < section.path->size(); ++i) {
-                if (i > 0) out += "\\\\";
-                AppendEscaped(out, (*section.path)[i]);
-            }
-            out += "]\n";
-        } else if (section.header) {
-            out += '\n';
-            out += *section.header;
-            out += '\n';
-        }
-        for (const auto& line : section.lines) {
-            if (line.raw) {
-                out += line.name;
-            } else {
-                out += '"';
-                AppendEscaped(out, line.name);
-                out += "\"=\"";
-                AppendEscaped(out, line.data);
-                out += '"';
-            }
-            out += '\n';
-        }
-    }
-    return out;
-}
-
-// --- Hive files ------------------------------------------------------------
-
-LoadResult LoadHive(RootKey root, Hive& hive) {
-    hive = Hive{};
-    hive.sections.emplace_back();
-    std::string file = HiveFile(root);
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return LoadResult::Unreadable;
+        s.result = LoadResult::Unreadable;
+        return;
     }
     std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return LoadResult::Unreadable;
+            s.result = LoadResult::Unreadable;
+            return;
         }
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    auto parsed = ParseHive(text);
-    if (!parsed) return LoadResult::Unreadable;
-    hive = std::move(*parsed);
-    return LoadResult::Loaded;
+    s.stamp = StampOf(st);
+    s.settled = SettledBefore(*s.stamp, lookedAt);
+    if (auto parsed = Hive::Parse(text)) {
+        s.hive = std::move(*parsed);
+        s.result = LoadResult::Loaded;
+    } else {
+        s.result = LoadResult::Unreadable;
+    }
+}
+
+// The snapshot of a hive, read again when its file changed.
+Snapshot& Fresh(RootKey root) {
+    HiveState& state = StateOf(root);
+    Snapshot& s = state.snapshot;
+    std::string file = HiveFile(root);
+    const timespec lookedAt = CoarseNow();
+    struct stat st {};
+    const bool found = ::stat(file.c_str(), &st) == 0;
+    const int error = found ? 0 : errno;
+    if (s.valid && s.settled && s.file == file) {
+        if (found ? s.stamp && SameStamp(*s.stamp, StampOf(st)) : error == ENOENT && !s.stamp) return s;
+    }
+
+    s = Snapshot{};
+    s.valid = true;
+    s.file = std::move(file);
+    s.generation = ++state.generations;
+    if (!found) {
+        s.result = error == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+        s.settled = error == ENOENT;  // a file that appears has a stamp
+    } else if (!S_ISREG(st.st_mode)) {
+        // Folders, pipes and devices are never opened.
+        s.result = LoadResult::Unreadable;
+        s.stamp = StampOf(st);
+        s.settled = SettledBefore(*s.stamp, lookedAt);
+    } else {
+        ReadInto(state, s, lookedAt);
+    }
+    return s;
 }
 
 bool StoreHive(RootKey root, const Hive& hive) {
+    HiveState& state = StateOf(root);
+    // Our own write makes the snapshot old; the next look reads the file.
+    state.snapshot.valid = false;
+    ++state.counts.writes;
     std::error_code ec;
     std::filesystem::path folder = HiveFolder(root);
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) return false;
     AtomicFile file(HiveFile(root));
-    return file.Open() && file.Write(SerializeHive(hive)) && file.Commit();
+    return file.Open() && file.Write(hive.Serialize()) && file.Commit();
 }
 
-// A key exists when a section names it or one of its subkeys.
-bool KeyExistsIn(const Hive& hive, const KeyPath& path) {
-    if (path.empty()) return true;
-    for (const auto& s : hive.sections)
-        if (s.path && IsPrefixOf(path, path.size(), *s.path)) return true;
-    return false;
-}
-
-// path spelled as the hive first wrote each of its parts.
-KeyPath StoredSpelling(const Hive& hive, KeyPath path) {
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        for (const auto& s : hive.sections) {
-            if (s.path && IsPrefixOf(path, i + 1, *s.path)) {
-                path[i] = (*s.path)[i];
-                break;
-            }
-        }
+// True when hive changed.
+bool Apply(Hive& hive, const Change& change) {
+    if (change.createKey) {
+        if (hive.KeyExists(change.path)) return false;
+        hive.SectionFor(change.path);
+        return true;
     }
-    return path;
+    return hive.SetValue(hive.SectionFor(change.path), change.name, change.data);
+}
+
+// The content that reads and changes of a hive work on: the open
+// transaction's, or the file's.
+struct View {
+    LoadResult result;
+    Hive* hive;
+};
+
+View Current(RootKey root) {
+    HiveState& state = StateOf(root);
+    if (state.depth > 0) return View{state.workingResult, &*state.working};
+    Snapshot& s = Fresh(root);
+    return View{s.result, &s.hive};
+}
+
+// Makes a change: stored at once, or kept for the open transaction.
+bool MakeChange(RootKey root, const View& view, Change change) {
+    HiveState& state = StateOf(root);
+    if (!Apply(*view.hive, change)) return true;
+    if (state.depth > 0) {
+        state.changes.push_back(std::move(change));
+        return true;
+    }
+    return StoreHive(root, *view.hive);
 }
 
 std::string EnvDirectory(const char* name) {
@@ -403,6 +249,7 @@ std::string HiveFile(RootKey root) {
     return JoinPath(HiveFolder(root), root == RootKey::CurrentUser ? "user.reg" : "system.reg");
 }
 
+
 namespace {
 
 KeyPath TargetPath(const std::string& current, const std::string& key) {
@@ -416,17 +263,13 @@ KeyPath TargetPath(const std::string& current, const std::string& key) {
 
 bool Registry::OpenKey(const std::string& key, bool canCreate) {
     KeyPath target = TargetPath(current_, key);
-    Hive hive;
-    LoadResult loaded = LoadHive(root_, hive);
-    if (!KeyExistsIn(hive, target)) {
-        if (!canCreate || loaded == LoadResult::Unreadable) return false;
-        target = StoredSpelling(hive, std::move(target));
-        hive.sections.push_back(Section{target, std::nullopt, {}});
-        if (!StoreHive(root_, hive)) return false;
-    } else {
-        target = StoredSpelling(hive, std::move(target));
+    View view = Current(root_);
+    target = view.hive->StoredSpelling(std::move(target));
+    if (!view.hive->KeyExists(target)) {
+        if (!canCreate || view.result == LoadResult::Unreadable) return false;
+        if (!MakeChange(root_, view, Change{target, true, {}, {}})) return false;
     }
-    current_ = JoinKey(target);
+    current_ = hive::JoinKey(target);
     open_ = true;
     return true;
 }
@@ -437,36 +280,72 @@ void Registry::CloseKey() {
 }
 
 bool Registry::KeyExists(const std::string& key) const {
-    Hive hive;
-    LoadHive(root_, hive);
-    return KeyExistsIn(hive, TargetPath(current_, key));
+    return Current(root_).hive->KeyExists(TargetPath(current_, key));
 }
 
 bool Registry::ValueExists(const std::string& name) const { return ReadString(name).has_value(); }
 
 std::optional<std::string> Registry::ReadString(const std::string& name) const {
     if (!open_) return std::nullopt;
-    Hive hive;
-    LoadHive(root_, hive);
-    const Section* section = FindSection(hive, SplitKey(current_));
+    View view = Current(root_);
+    auto section = view.hive->FindSection(SplitKey(current_));
     if (!section) return std::nullopt;
-    const Line* line = FindValue(*section, name);
-    if (!line) return std::nullopt;
-    return line->data;
+    const std::string* data = view.hive->FindValue(*section, name);
+    if (!data) return std::nullopt;
+    return *data;
 }
 
 bool Registry::WriteString(const std::string& name, const std::string& value) {
     if (!open_) return false;
-    Hive hive;
-    if (LoadHive(root_, hive) == LoadResult::Unreadable) return false;
-    KeyPath path = SplitKey(current_);
-    Section* section = FindSection(hive, path);
-    if (!section) {
-        hive.sections.push_back(Section{StoredSpelling(hive, std::move(path)), std::nullopt, {}});
-        section = &hive.sections.back();
-    }
-    if (!SetValue(*section, name, value)) return true;
-    return StoreHive(root_, hive);
+    View view = Current(root_);
+    if (view.result == LoadResult::Unreadable) return false;
+    return MakeChange(root_, view, Change{SplitKey(current_), false, name, value});
 }
+
+HiveTransaction::HiveTransaction(RootKey root) : root_(root) {
+    HiveState& state = StateOf(root);
+    if (state.depth++ > 0) return;
+    Snapshot& s = Fresh(root);
+    state.working = s.hive;
+    state.workingResult = s.result;
+    state.baseGeneration = s.generation;
+    state.changes.clear();
+    state.dropped = false;
+}
+
+HiveTransaction::~HiveTransaction() {
+    if (done_) return;
+    HiveState& state = StateOf(root_);
+    if (--state.depth > 0) {
+        state.dropped = true;
+        return;
+    }
+    state.working.reset();
+    state.changes.clear();
+}
+
+bool HiveTransaction::Commit() {
+    if (done_) return false;
+    done_ = true;
+    HiveState& state = StateOf(root_);
+    if (--state.depth > 0) return !state.dropped;
+
+    Hive working = std::move(*state.working);
+    std::vector<Change> changes = std::move(state.changes);
+    state.working.reset();
+    state.changes.clear();
+    if (state.dropped) return false;
+    if (changes.empty()) return true;
+
+    Snapshot& s = Fresh(root_);
+    if (s.generation == state.baseGeneration) return StoreHive(root_, working);
+    // Another process changed the file: the changes go onto its new content.
+    if (s.result == LoadResult::Unreadable) return false;
+    Hive rebuilt = s.hive;
+    for (const Change& change : changes) Apply(rebuilt, change);
+    return StoreHive(root_, rebuilt);
+}
+
+HiveFileCounts HiveFileCountsForTesting(RootKey root) { return StateOf(root).counts; }
 
 }  // namespace platform

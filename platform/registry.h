@@ -6,9 +6,15 @@
 // $XDG_DATA_HOME/ZANTO Software/system.reg (default ~/.local/share). Key
 // paths are "\"-separated; key and value names are compared without regard
 // to ASCII letter case. Only string values exist. Every change rewrites its
-// hive file atomically. Lines of a hive that cannot be parsed read as
-// nothing and are written back unchanged.
+// hive file atomically; a HiveTransaction gathers many changes into one
+// rewrite. Lines of a hive that cannot be parsed read as nothing and are
+// written back unchanged.
+//
+// A parsed hive is kept while its file is unchanged on disk (same file,
+// size, modification and change times), so reading many values reads the
+// file once. Everything runs on one thread.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -51,5 +57,37 @@ private:
     std::string current_;
     bool open_ = false;
 };
+
+// Gathers the changes that any Registry makes to one hive while it lives
+// and stores them in Commit() with one atomic replace of the hive file, so
+// that a crash leaves either none of them or all. Until then the changes
+// are seen by every read of that hive in this process and by no other
+// process. Destroyed without a commit, the changes are dropped.
+// Transactions on one hive nest; the outermost one stores.
+class HiveTransaction {
+public:
+    explicit HiveTransaction(RootKey root);
+    ~HiveTransaction();
+    HiveTransaction(const HiveTransaction&) = delete;
+    HiveTransaction& operator=(const HiveTransaction&) = delete;
+
+    // Stores the changes, applied again to the file's content should
+    // another process have changed it meanwhile. False when the hive cannot
+    // be written (as a single WriteString would fail) or an inner
+    // transaction was dropped; the file then stays as it was.
+    bool Commit();
+
+private:
+    RootKey root_;
+    bool done_ = false;
+};
+
+// How often this process opened a hive file: to read it, and to write a new
+// one (each write is one atomic replace).
+struct HiveFileCounts {
+    std::uint64_t reads = 0;
+    std::uint64_t writes = 0;
+};
+HiveFileCounts HiveFileCountsForTesting(RootKey root);
 
 }  // namespace platform

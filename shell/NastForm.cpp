@@ -314,6 +314,7 @@ void TConfigForm::SetValues(const ConfigValues& v) {
 
 void TConfigForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored: keep the unconfirmed edits
     platform::ui::CenterOnScreen(this);
     FormShow();
 }

@@ -63,6 +63,7 @@ void TAbout::SpeedButton1Click() { accept(); }
 
 void TAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     platform::ui::CenterOnScreen(this);
 }
 

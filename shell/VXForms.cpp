@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -177,6 +178,7 @@ void TVXF_ViewTextForm::BitBtn1Click() { accept(); }
 
 void TVXF_ViewTextForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     platform::ui::CenterOnScreen(this);
     BitBtn1->setFocus();
 }
@@ -266,8 +268,7 @@ TVXF_ProduktyVXForm::TVXF_ProduktyVXForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("VXF_ProduktyVXForm"));
     setWindowTitle(Utf8("Freeware produkty společnosti ZANTO Software"));
     setFont(platform::ui::DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::ui::SetFixedFrame(this, Qt::Dialog, platform::ui::CaptionButtons::kClose);
     setFixedSize(615, 422);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Produky"), this);
@@ -352,6 +353,7 @@ void TVXF_ProduktyVXForm::ApplySize(const CatalogueSize& size) {
 
 void TVXF_ProduktyVXForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored from the taskbar
     platform::ui::CenterOnScreen(this);
     FormShow();
 }

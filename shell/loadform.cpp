@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "archive/vxk_loaders.h"
@@ -9,6 +10,7 @@
 #include "archive/vxkomp.h"
 #include "common/apl_dir.h"
 #include "common/data_ids.h"
+#include "common/file_utils.h"
 #include "common/report.h"
 #include "platform/fault_guard.h"
 #include "platform/paths.h"
@@ -127,9 +129,13 @@ TLoadingForm::TLoadingForm(vx::AppSettings& settings, SoundBuffers& sounds, Star
 
 void TLoadingForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored: the sequence runs once
     platform::ui::CenterOnScreen(this);
     LoadTimer->start();
 }
+
+// Only the sequence ends the window: neither Esc nor the close box does.
+void TLoadingForm::reject() {}
 
 void TLoadingForm::LoadTimerTimer() {
     LoadTimer->stop();
@@ -158,6 +164,8 @@ bool TLoadingForm::AcceptDataArchive(std::int32_t archive, std::uint16_t userPar
 
 bool TLoadingForm::RunSequence() {
     Step("Zjišťují se nastavení aplikace ...", 0);
+    // What a write cut short by a crash left behind.
+    VX_RemoveStaleTemporaryFiles();
     ResolveAplDir();
     LoadSettings(settings_);
 

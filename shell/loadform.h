@@ -85,6 +85,7 @@ public:
     void AbortStartup();
     // Steps 1 to 12; false when the start-up was given up.
     bool RunSequence();
+    void reject() override;
 
     QLabel* Image1;
     platform::ui::ShadowLabel* KLabel21;

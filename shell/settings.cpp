@@ -11,6 +11,7 @@ namespace shell {
 
 namespace {
 
+using platform::HiveTransaction;
 using platform::Registry;
 using platform::RootKey;
 
@@ -93,7 +94,9 @@ std::optional<std::int32_t> ParseRegistryInt(const std::string& text) {
     return static_cast<std::int32_t>(signedValue);
 }
 
-void ResolveAplDir() {
+namespace {
+
+void ResolveAplDirFromHive() {
     Registry reg(RootKey::LocalMachine);
     // A machine hive that cannot be written leaves the directory as it is.
     if (!reg.OpenKey(kCompanyKey, true)) return;
@@ -114,7 +117,7 @@ void ResolveAplDir() {
     }
 }
 
-void LoadSettings(vx::AppSettings& settings) {
+void LoadSettingsFromHive(vx::AppSettings& settings) {
     const vx::AppSettings defaults = vx::DefaultAppSettings();
     Registry reg(RootKey::CurrentUser);
     bool opened = reg.OpenKey(kCompanyKey, true);
@@ -135,10 +138,33 @@ void LoadSettings(vx::AppSettings& settings) {
     }
 }
 
-void SaveSettings(const vx::AppSettings& settings) {
+void SaveSettingsToHive(const vx::AppSettings& settings) {
     Registry reg(RootKey::CurrentUser);
     if (!reg.OpenKey(std::string(kCompanyKey) + "\\" + kProductKey, true)) return;
     WriteAll(reg, settings);
+}
+
+}  // namespace
+
+// Each runs as one transaction on its hive: read once, written at most once.
+void ResolveAplDir() {
+    HiveTransaction transaction(RootKey::LocalMachine);
+    ResolveAplDirFromHive();
+    transaction.Commit();
+}
+
+void LoadSettings(vx::AppSettings& settings) {
+    HiveTransaction transaction(RootKey::CurrentUser);
+    LoadSettingsFromHive(settings);
+    transaction.Commit();
+}
+
+// The nineteen values replace the old ones in one atomic write, so a crash
+// leaves either the old settings or the new.
+void SaveSettings(const vx::AppSettings& settings) {
+    HiveTransaction transaction(RootKey::CurrentUser);
+    SaveSettingsToHive(settings);
+    transaction.Commit();
 }
 
 }  // namespace shell

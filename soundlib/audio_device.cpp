@@ -2,11 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -15,11 +17,38 @@ static_assert(std::endian::native == std::endian::little, "16-bit samples are pa
 
 namespace vxs {
 
+// Mapped buffers (OpenAL Soft's map-buffer extension): the samples are
+// written straight into OpenAL's own storage, so a sound is held once.
+using AlBitfield = unsigned int;
+inline constexpr AlBitfield kMapWrite = 0x02;
+inline constexpr AlBitfield kMapPersistent = 0x04;  // mapped while a source plays it
+using BufferStorageFn = void(AL_APIENTRY*)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei, AlBitfield);
+using MapBufferFn = void*(AL_APIENTRY*)(ALuint, ALsizei, ALsizei, AlBitfield);
+using UnmapBufferFn = void(AL_APIENTRY*)(ALuint);
+
+struct MapBuffer {
+    BufferStorageFn storage = nullptr;
+    MapBufferFn map = nullptr;
+    UnmapBufferFn unmap = nullptr;
+    bool Present() const noexcept { return storage && map && unmap; }
+};
+
+// With a current context.
+MapBuffer FindMapBuffer() noexcept {
+    MapBuffer m;
+    if (!alIsExtensionPresent("AL_SOFT_map_buffer") && !alIsExtensionPresent("AL_SOFTX_map_buffer")) return m;
+    m.storage = reinterpret_cast<BufferStorageFn>(alGetProcAddress("alBufferStorageSOFT"));
+    m.map = reinterpret_cast<MapBufferFn>(alGetProcAddress("alMapBufferSOFT"));
+    m.unmap = reinterpret_cast<UnmapBufferFn>(alGetProcAddress("alUnmapBufferSOFT"));
+    return m;
+}
+
 // The opened output and its one context. Buffers share it with their device,
 // so it closes when the last of them is released.
 struct OutputContext {
     ALCdevice* device;
     ALCcontext* context;
+    MapBuffer mapBuffer;  // found once the context is current
 
     OutputContext(ALCdevice* d, ALCcontext* c) noexcept : device(d), context(c) {}
     ~OutputContext() {
@@ -54,10 +83,10 @@ ALenum AlFormat(const WaveFormat& f) noexcept {
     return f.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
 }
 
-bool Inside(const std::vector<std::uint8_t>& memory, const void* part, std::uint32_t bytes) noexcept {
+bool Inside(const void* base, std::size_t size, const void* part, std::uint32_t bytes) noexcept {
     if (!part) return bytes == 0;
-    auto begin = reinterpret_cast<std::uintptr_t>(memory.data());
-    auto end = begin + memory.size();
+    auto begin = reinterpret_cast<std::uintptr_t>(base);
+    auto end = begin + size;
     auto p = reinterpret_cast<std::uintptr_t>(part);
     return p >= begin && p <= end && bytes <= end - p;
 }
@@ -97,6 +126,7 @@ Result AudioDevice::Create(std::unique_ptr<AudioDevice>* device) noexcept {
         return kErrOutOfMemory;
     }
     if (!output->MakeCurrent()) return kErrGeneric;
+    output->mapBuffer = FindMapBuffer();
     alGetError();
 
     device->reset(new (std::nothrow) AudioDevice(std::move(output)));
@@ -110,11 +140,15 @@ Result AudioDevice::CreateSoundBuffer(const BufferDesc& desc, std::unique_ptr<So
     buffer->reset();
     if (Result r = CheckDesc(desc); r != kOk) return r;
 
+    const MapBuffer& map = output_->mapBuffer;
+    const std::uint8_t silence = desc.format.bitsPerSample == 8 ? 0x80 : 0x00;
     std::vector<std::uint8_t> memory;
-    try {
-        memory.assign(desc.bytes, desc.format.bitsPerSample == 8 ? 0x80 : 0x00);
-    } catch (...) {
-        return kErrOutOfMemory;
+    if (!map.Present()) {
+        try {
+            memory.assign(desc.bytes, silence);
+        } catch (...) {
+            return kErrOutOfMemory;
+        }
     }
 
     if (!output_->MakeCurrent()) return kErrGeneric;
@@ -127,6 +161,22 @@ Result AudioDevice::CreateSoundBuffer(const BufferDesc& desc, std::unique_ptr<So
     if (alGetError() != AL_NO_ERROR) {
         alDeleteSources(1, &source);
         return kErrOutOfMemory;
+    }
+    if (map.Present()) {
+        // OpenAL's storage is the buffer's memory, silent until written.
+        const auto size = static_cast<ALsizei>(desc.bytes);
+        map.storage(alBuffer, AlFormat(desc.format), nullptr, size, static_cast<ALsizei>(desc.format.samplesPerSec),
+                    kMapWrite | kMapPersistent);
+        const ALenum error = alGetError();
+        void* bytes = error == AL_NO_ERROR ? map.map(alBuffer, 0, size, kMapWrite | kMapPersistent) : nullptr;
+        if (!bytes) {
+            alDeleteBuffers(1, &alBuffer);
+            alDeleteSources(1, &source);
+            alGetError();
+            return error == AL_OUT_OF_MEMORY ? kErrOutOfMemory : kErrGeneric;
+        }
+        std::memset(bytes, silence, desc.bytes);
+        map.unmap(alBuffer);
     }
     // No distance attenuation or panning: the sound plays as it is.
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -149,6 +199,7 @@ SoundBuffer::SoundBuffer(std::shared_ptr<OutputContext> output, const BufferDesc
 
 SoundBuffer::~SoundBuffer() {
     if (!MakeCurrent()) return;
+    if (locked_ && Mapped()) output_->mapBuffer.unmap(buffer_);
     alDeleteSources(1, &source_);  // stops it
     alDeleteBuffers(1, &buffer_);
     alGetError();
@@ -166,7 +217,7 @@ Result SoundBuffer::Lock(std::uint32_t offset, std::uint32_t bytes, void** part1
                          void** part2, std::uint32_t* bytes2, std::uint32_t flags) noexcept {
     if (!part1 || !bytes1 || (part2 && !bytes2)) return kErrInvalidParam;
     if (locked_) return kErrInvalidCall;
-    const auto size = static_cast<std::uint32_t>(memory_.size());
+    const std::uint32_t size = desc_.bytes;
     if (flags & kLockEntireBuffer) {
         bytes = size;
         offset = 0;
@@ -176,11 +227,20 @@ Result SoundBuffer::Lock(std::uint32_t offset, std::uint32_t bytes, void** part1
     }
     if (bytes == 0 || bytes > size || offset >= size) return kErrInvalidParam;
 
+    std::uint8_t* base = memory_.data();
+    if (Mapped()) {
+        if (!MakeCurrent()) return kErrGeneric;
+        alGetError();
+        base = static_cast<std::uint8_t*>(output_->mapBuffer.map(buffer_, 0, static_cast<ALsizei>(size),
+                                                                  kMapWrite | kMapPersistent));
+        if (!base) return kErrGeneric;
+    }
     const std::uint32_t first = std::min(bytes, size - offset);
-    *part1 = memory_.data() + offset;
+    lockBase_ = base;
+    *part1 = base + offset;
     *bytes1 = first;
     if (part2) {
-        *part2 = first < bytes ? memory_.data() : nullptr;
+        *part2 = first < bytes ? base : nullptr;
         *bytes2 = bytes - first;
     }
     locked_ = true;
@@ -189,10 +249,30 @@ Result SoundBuffer::Lock(std::uint32_t offset, std::uint32_t bytes, void** part1
 
 Result SoundBuffer::Unlock(void* part1, std::uint32_t bytes1, void* part2, std::uint32_t bytes2) noexcept {
     if (!locked_) return kErrInvalidCall;
-    if (!Inside(memory_, part1, bytes1) || !Inside(memory_, part2, bytes2)) return kErrInvalidParam;
+    if (!Mapped()) {
+        if (!Inside(memory_.data(), memory_.size(), part1, bytes1) ||
+            !Inside(memory_.data(), memory_.size(), part2, bytes2))
+            return kErrInvalidParam;
+        locked_ = false;
+        return Upload();
+    }
+    if (!Inside(lockBase_, desc_.bytes, part1, bytes1) || !Inside(lockBase_, desc_.bytes, part2, bytes2))
+        return kErrInvalidParam;
+    if (!MakeCurrent()) return kErrGeneric;
+    alGetError();
+    output_->mapBuffer.unmap(buffer_);
     locked_ = false;
-    return Upload();
+    lockBase_ = nullptr;
+    if (alGetError() != AL_NO_ERROR) return kErrGeneric;
+    if (attached_) return kOk;  // written in place, playing or not
+    alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
+    if (alGetError() != AL_NO_ERROR) return kErrGeneric;
+    attached_ = true;
+    if (pendingPosition_ != 0) alSourcei(source_, AL_BYTE_OFFSET, static_cast<ALint>(pendingPosition_));
+    return alGetError() == AL_NO_ERROR ? kOk : kErrGeneric;
 }
+
+bool SoundBuffer::Mapped() const noexcept { return memory_.empty(); }
 
 Result SoundBuffer::Upload() noexcept {
     if (!MakeCurrent()) return kErrGeneric;
@@ -282,7 +362,7 @@ Result SoundBuffer::GetCurrentPosition(std::uint32_t* play, std::uint32_t* write
 }
 
 Result SoundBuffer::SetCurrentPosition(std::uint32_t position) noexcept {
-    if (position >= memory_.size()) return kErrInvalidParam;
+    if (position >= desc_.bytes) return kErrInvalidParam;
     position -= position % desc_.format.blockAlign;
     if (!attached_) {
         pendingPosition_ = position;

@@ -6,8 +6,10 @@
 // OpenAL), plays once or looped from its current position, stops keeping that
 // position, and is attenuated in hundredths of a decibel.
 //
-// Nothing here throws. All calls are expected from one thread; OpenAL mixes in
-// the background by itself.
+// Where OpenAL offers mapped buffers, a buffer's memory is OpenAL's own
+// storage and a sound is held once; otherwise the buffer keeps a copy that
+// Unlock hands over. Nothing here throws. All calls are expected from one
+// thread; OpenAL mixes in the background by itself.
 
 #include <cstdint>
 #include <memory>
@@ -135,11 +137,14 @@ private:
                 std::vector<std::uint8_t> memory, unsigned source, unsigned buffer) noexcept;
     bool MakeCurrent() const noexcept;
     int SourceState() const noexcept;
+    // The samples live in OpenAL's storage (no memory of our own).
+    bool Mapped() const noexcept;
     Result Upload() noexcept;
 
     std::shared_ptr<OutputContext> output_;
     BufferDesc desc_;
-    std::vector<std::uint8_t> memory_;
+    std::vector<std::uint8_t> memory_;  // empty when OpenAL's storage is mapped
+    std::uint8_t* lockBase_ = nullptr;   // the mapped storage while locked
     unsigned source_;  // ALuint
     unsigned buffer_;  // ALuint
     bool attached_ = false;  // the OpenAL buffer holds the memory and sits on the source

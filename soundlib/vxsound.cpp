@@ -175,7 +175,8 @@ private:
 };
 
 // Loads the file into buffer `number`; false on any failure. A buffer that
-// was created stays in the table even when filling it failed.
+// was created stays in the table even when filling it failed: what the file
+// held is in it, the rest is silence.
 bool LoadWaveFile(std::int32_t number, const char* fileName) noexcept {
     if (!fileName) return false;
     // Non-blocking open, so that a named pipe cannot hold the caller up; only
@@ -187,9 +188,6 @@ bool LoadWaveFile(std::int32_t number, const char* fileName) noexcept {
     unsigned char bytes[vxs::kWaveHeaderSize];
     if (!ReadAt(file.get(), bytes, sizeof bytes, 0)) return false;
     const vxs::WaveHeader header = vxs::ReadWaveHeader(bytes);
-    // A file shorter than its header says is refused before a buffer of the
-    // stated size is made.
-    if (info.st_size - static_cast<off_t>(vxs::kWaveHeaderSize) < static_cast<off_t>(header.dataSize)) return false;
 
     std::unique_ptr<SoundBuffer> buffer;
     if (lib.device->CreateSoundBuffer(vxs::DescribeBuffer(header), &buffer) != vxs::kOk) return false;

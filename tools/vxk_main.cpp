@@ -3,7 +3,12 @@
 // the exit status is 0 on success, 1 after a failure, 2 for a wrong command
 // line.
 
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -31,55 +36,147 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+const char kPackUsage[] = "pack [--application N] [--user-param N] [--data-version N] [--stored] DIR ARCHIVE";
+const char kListUsage[] = "list [--mode 0|1] ARCHIVE";
+const char kCatUsage[] = "cat [--mode 0|1] [--base DIR] ARCHIVE... NAME";
+const char kVerifyUsage[] = "verify [--mode 0|1] ARCHIVE...";
+const char kExtractUsage[] = "extract [--mode 0|1] ARCHIVE DIR";
+const char kCrcUsage[] = "crc FILE...";
+
+const char kHelpText[] =
+    "Makes, reads and checks the VXK data archives of the game Kvarelo.\n"
+    "\n"
+    "Commands:\n"
+    "  pack     packs every file below DIR into ARCHIVE\n"
+    "  list     prints the header and one line for each member\n"
+    "  cat      writes the member NAME to standard output\n"
+    "  verify   checks the length and checksum of every member\n"
+    "  extract  writes every member below DIR\n"
+    "  crc      prints the archive checksum of each file\n"
+    "\n"
+    "Options:\n"
+    "  --mode 0|1     read an archive into memory (0, the default) or from its file (1)\n"
+    "  -h, --help     show this help, or after a command that command's, and exit\n"
+    "      --version  show the version and exit\n"
+    "Exit status: 0 on success, 1 after a failure, 2 for a wrong command line.\n";
+
 const char kUsageText[] =
     "usage: vxk pack [--application N] [--user-param N] [--data-version N] [--stored] DIR ARCHIVE\n"
     "       vxk list [--mode 0|1] ARCHIVE\n"
     "       vxk cat [--mode 0|1] [--base DIR] ARCHIVE... NAME\n"
     "       vxk verify [--mode 0|1] ARCHIVE...\n"
     "       vxk extract [--mode 0|1] ARCHIVE DIR\n"
-    "       vxk crc FILE...\n";
+    "       vxk crc FILE...\n"
+    "       vxk --help | --version\n";
+
+// A progress line on standard error, redrawn in place: only on a terminal,
+// and only for more than a hundred members or work that takes over a second.
+class Progress {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Progress(const char* verb, std::size_t total)
+        : verb_(verb), total_(total), start_(Clock::now()), terminal_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() {
+        Break();
+        if (active_ == this) active_ = nullptr;
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void Show(std::size_t done) {
+        if (!terminal_) return;
+        const auto now = Clock::now();
+        if (!shown_ && total_ <= 100 && now - start_ < std::chrono::seconds(1)) return;
+        if (shown_ && done < total_ && now - drawn_ < std::chrono::milliseconds(100)) return;
+        std::fprintf(stderr, "\rvxk: %s %zu of %zu members", verb_, done, total_);
+        std::fflush(stderr);
+        shown_ = open_ = true;
+        drawn_ = now;
+        active_ = this;
+    }
+    // Ends the line once the work is done, when it was shown.
+    void Finish() {
+        if (shown_) Show(total_);
+        Break();
+    }
+    // Ends the line before another message.
+    static void BreakActive() {
+        if (active_) active_->Break();
+    }
+
+private:
+    void Break() {
+        if (open_) std::fputc('\n', stderr);
+        open_ = false;
+    }
+
+    const char* verb_;
+    std::size_t total_;
+    Clock::time_point start_;
+    Clock::time_point drawn_;
+    bool terminal_;
+    bool shown_ = false;
+    bool open_ = false;
+    static inline Progress* active_ = nullptr;
+};
 
 // Each report as the one line of text the module built.
 class LinePresenter final : public vx::ReportPresenter {
 public:
     void Beep() override {}
     bool ShowDialog(vx::DialogType type, const std::string&, const std::string& text) override {
+        Progress::BreakActive();
         std::fprintf(stderr, "%s\n", text.c_str());
         return type != vx::DialogType::Confirmation;
     }
 };
 
-void Complain(const std::string& text) { std::fprintf(stderr, "vxk: %s\n", text.c_str()); }
+void Complain(const std::string& text) {
+    Progress::BreakActive();
+    std::fprintf(stderr, "vxk: %s\n", text.c_str());
+}
 
 struct UsageError {
     std::string text;
 };
 
+struct HelpWanted {};
+
 // The command line after the command's name: options and positional
-// arguments ("--" ends the options).
+// arguments, parsed with getopt_long ("--" ends the options).
 class Arguments {
 public:
-    Arguments(int argc, char** argv) : args_(argv + 2, argv + argc) {}
+    Arguments(int argc, char** argv) : argc_(argc - 1), argv_(argv + 1) {}
 
     // Takes the options of the command wherever they stand; value options
-    // are given with their names. After "--" everything is positional.
+    // are given as "--name value" or "--name=value".
     void Parse(const std::set<std::string>& flags, const std::set<std::string>& valued) {
-        bool options = true;
-        for (std::size_t i = 0; i < args_.size(); ++i) {
-            const std::string& a = args_[i];
-            if (options && a == "--") {
-                options = false;
-            } else if (!options || a.size() < 2 || a.compare(0, 2, "--") != 0) {
-                positional_.push_back(a);
-            } else if (flags.count(a)) {
-                flags_.insert(a);
-            } else if (valued.count(a)) {
-                if (i + 1 >= args_.size()) throw UsageError{a + " needs a value"};
-                values_[a] = args_[++i];
-            } else {
-                throw UsageError{"unknown option " + a};
-            }
+        std::vector<option> table;
+        std::vector<std::string> names;
+        for (const auto* set : {&flags, &valued})
+            for (const std::string& name : *set) names.push_back(name);
+        for (const std::string& name : names)
+            table.push_back({name.c_str() + 2, valued.count(name) ? required_argument : no_argument, nullptr, 0});
+        table.push_back({"help", no_argument, nullptr, 'h'});
+        table.push_back({nullptr, 0, nullptr, 0});
+        opterr = 0;
+        optind = 1;
+        int index = -1;
+        for (int c; (c = getopt_long(argc_, argv_, ":h", table.data(), &index)) != -1; index = -1) {
+            const std::string given = argv_[optind - 1];
+            if (c == 'h') throw HelpWanted{};
+            if (c == '?')
+                throw UsageError{"unknown option " + (optopt ? std::string("-") + static_cast<char>(optopt)
+                                                             : given.substr(0, given.find('=')))};
+            if (c == ':') throw UsageError{given.substr(0, given.find('=')) + " needs a value"};
+            const std::string& name = names[static_cast<std::size_t>(index)];
+            if (valued.count(name))
+                values_[name] = optarg;
+            else
+                flags_.insert(name);
         }
+        positional_.assign(argv_ + optind, argv_ + argc_);
     }
 
     bool Flag(const std::string& name) const { return flags_.count(name) > 0; }
@@ -103,7 +200,8 @@ public:
     const std::vector<std::string>& Positional() const { return positional_; }
 
 private:
-    std::vector<std::string> args_;
+    int argc_;
+    char** argv_;
     std::set<std::string> flags_;
     std::map<std::string, std::string> values_;
     std::vector<std::string> positional_;
@@ -126,6 +224,7 @@ std::string Hex(std::int32_t value) {
 
 bool WriteAll(std::FILE* out, const vxk::MemoryStream& stream) {
     const auto bytes = stream.Bytes();
+    if (bytes.empty()) return true;  // an empty stream has no data pointer
     return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
@@ -141,7 +240,12 @@ int Pack(const Arguments& args) {
     std::string error;
     auto members = vxktool::CollectFolder(pos[0], error);
     std::optional<std::string> image;
-    if (members) image = vxktool::PackArchive(*members, options, error);
+    if (members) {
+        Progress progress("packing", members->size());
+        options.onMember = [&progress](std::size_t done) { progress.Show(done); };
+        image = vxktool::PackArchive(*members, options, error);
+        progress.Finish();
+    }
     if (!image) {
         Complain(error);
         return kFailed;
@@ -279,7 +383,9 @@ int Extract(const Arguments& args) {
     int status = kOk;
     std::set<std::string> written;
     const std::int32_t count = VXK_GetArchiveFilesCount(slot);
+    Progress progress("extracting", static_cast<std::size_t>(std::max(count, 0)));
     for (std::int32_t i = 0; i < count; ++i) {
+        progress.Show(static_cast<std::size_t>(i));
         vxk_File f;
         if (!VXK_GetArchiveEntry(slot, i, f)) return kFailed;
         const std::string member = "member " + std::to_string(i + 1) + " \"" + f.Name + "\"";
@@ -310,7 +416,34 @@ int Extract(const Arguments& args) {
             status = kFailed;
         }
     }
+    progress.Finish();
     return status;
+}
+
+// The member checksum of a file, read in pieces of 64 KB; nullopt when the
+// file cannot be read.
+std::optional<std::int32_t> FileChecksum(const std::string& name) {
+    std::error_code ec;
+    if (!fs::is_regular_file(name, ec) || ec) return std::nullopt;
+    int fd = -1;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::nullopt;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    static std::uint8_t piece[64 * 1024];
+    std::uint32_t state = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        state = vxk::Crc32Update(state, {piece, static_cast<std::size_t>(n)});
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return static_cast<std::int32_t>(state);
 }
 
 int Crc(const Arguments& args) {
@@ -318,18 +451,13 @@ int Crc(const Arguments& args) {
     if (pos.empty()) throw UsageError{"crc takes FILE..."};
     int status = kOk;
     for (const std::string& name : pos) {
-        std::ifstream in(name, std::ios::binary);
-        std::error_code ec;
-        const std::uintmax_t size = fs::is_regular_file(name, ec) ? fs::file_size(name, ec) : 0;
-        vxk::MemoryStream stream;
-        auto bytes = stream.Resize(static_cast<std::size_t>(size));
-        if (!in || ec || !fs::is_regular_file(name, ec) ||
-            !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        const std::optional<std::int32_t> crc = FileChecksum(name);
+        if (!crc) {
             Complain("cannot read \"" + name + "\"");
             status = kFailed;
             continue;
         }
-        std::printf("%s  %s\n", Hex(VXM_GetCRC32(stream)).c_str(), name.c_str());
+        std::printf("%s  %s\n", Hex(*crc).c_str(), name.c_str());
     }
     return status;
 }
@@ -338,6 +466,7 @@ struct Command {
     std::function<int(const Arguments&)> run;
     std::set<std::string> flags;
     std::set<std::string> valued;
+    const char* usage;
 };
 
 }  // namespace
@@ -346,19 +475,34 @@ int main(int argc, char** argv) {
     LinePresenter presenter;
     vx::ScopedPresenter scope(presenter);
     const std::map<std::string, Command> commands = {
-        {"pack", {Pack, {"--stored"}, {"--application", "--user-param", "--data-version"}}},
-        {"list", {List, {}, {"--mode"}}},
-        {"cat", {Cat, {}, {"--mode", "--base"}}},
-        {"verify", {Verify, {}, {"--mode"}}},
-        {"extract", {Extract, {}, {"--mode"}}},
-        {"crc", {Crc, {}, {}}},
+        {"pack", {Pack, {"--stored"}, {"--application", "--user-param", "--data-version"}, kPackUsage}},
+        {"list", {List, {}, {"--mode"}, kListUsage}},
+        {"cat", {Cat, {}, {"--mode", "--base"}, kCatUsage}},
+        {"verify", {Verify, {}, {"--mode"}, kVerifyUsage}},
+        {"extract", {Extract, {}, {"--mode"}, kExtractUsage}},
+        {"crc", {Crc, {}, {}, kCrcUsage}},
     };
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::printf("%s%s", kUsageText, kHelpText);
+        return std::fflush(stdout) == 0 ? kOk : kFailed;
+    }
+    if (first == "--version") {
+        std::printf("vxk (Kvarelo) %s\n", KVR_VERSION);
+        return std::fflush(stdout) == 0 ? kOk : kFailed;
+    }
     try {
         if (argc < 2) throw UsageError{"no command"};
-        auto it = commands.find(argv[1]);
-        if (it == commands.end()) throw UsageError{std::string("unknown command ") + argv[1]};
+        if (first.size() > 1 && first[0] == '-') throw UsageError{"unknown option " + first};
+        auto it = commands.find(first);
+        if (it == commands.end()) throw UsageError{"unknown command " + first};
         Arguments args(argc, argv);
-        args.Parse(it->second.flags, it->second.valued);
+        try {
+            args.Parse(it->second.flags, it->second.valued);
+        } catch (const HelpWanted&) {
+            std::printf("usage: vxk %s\n", it->second.usage);
+            return std::fflush(stdout) == 0 ? kOk : kFailed;
+        }
         const int status = it->second.run(args);
         if (std::fflush(stdout) != 0) return kFailed;
         return status;

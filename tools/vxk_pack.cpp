@@ -95,6 +95,7 @@ std::optional<std::string> PackArchive(const std::vector<PackMember>& members,
         data += *stored;
         data += static_cast<char>(204);
         dataOffset += static_cast<std::int64_t>(stored->size()) + 6;
+        if (options.onMember) options.onMember(i + 1);
     }
 
     std::string out = "VXK";

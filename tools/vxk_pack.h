@@ -3,6 +3,7 @@
 // tool and for programs that need real archives (benchmarks, fuzz seeds).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct PackOptions {
     std::uint16_t userParam = 0;
     std::int32_t dataVersion = 0;
     bool stored = false;  // never compress
+    std::function<void(std::size_t packed)> onMember;  // after each member, if set
 };
 
 struct PackMember {

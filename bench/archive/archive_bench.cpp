@@ -1,60 +1,44 @@
 // Archive benchmarks. Each one runs next to its anchor, the plain code for
-// the same work on the same bytes:
-//   Extract*       zlib members, 10 MB in all   | uncompress() + checksum
-//   ExtractStored* stored members, 10 MB in all | memcpy + checksum
-//   Crc            VXM_GetCRC32                 | table-driven CRC-32 loop
-//   Lookup         a member among 2,000         | linear scan of a name list
-//   Sprite*        one 49 x 50 frame            | QImage::loadFromData
+// the same work on the same bytes, and the run ends with a table of the
+// ratios (see kRatios). The member sets are larger than the processor's
+// caches: 96 members of 4 KB to 8 MB, about 128 MB.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <QImage>
 
-#include <array>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include <unistd.h>
 
 #include "archive/vxk_loaders.h"
 #include "archive/vxkomp.h"
+#include "bench/archive/bench_data.h"
 #include "platform/paths.h"
-#include "tests/archive/bmp_writer.h"
-#include "tools/vxk_pack.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMemberSize = 256 * 1024;
-constexpr int kMembers = 40;  // 10 MB in all
-constexpr int kLookupMembers = 2000;
-
-// Text-like bytes that compress about as well as the game's data.
-std::string Content(unsigned seed, std::size_t size) {
-    static const std::array<const char*, 12> words = {"kral ", "zed ", "hrac ", "tah ", "pole ", "obr ",
-                                                      "\x8A\x9A", "\r\n", "0123 ", "kvarelo ", "x", "  "};
-    std::mt19937 rng(seed);
-    std::string out;
-    while (out.size() < size) {
-        out += words[rng() % words.size()];
-        if (rng() % 7 == 0) out += static_cast<char>(rng() & 0xFF);
-    }
-    out.resize(size);
-    return out;
-}
+constexpr int kLookupMembers = 100000;
+const char kSpriteName[] = "GfxData\\kral\\kl1.bmp";
 
 struct Data {
     fs::path folder;
-    std::vector<vxktool::PackMember> members;
-    std::vector<std::string> compressed;  // zlib streams of members
-    std::string packed, stored, lookup, sprite;
-    std::string spriteBmp;
+    std::vector<benchdata::Member> members;
+    std::vector<std::string> streams;  // the members' zlib streams
+    std::size_t largest = 0;
+    std::int64_t total = 0;
+    std::string packed, stored, lookup;
     std::vector<std::string> lookupNames;
+    std::string spriteBmp;  // the frame's BMP bytes, extracted once
 };
 
 Data& D() {
@@ -62,43 +46,26 @@ Data& D() {
     return d;
 }
 
-std::string Write(const std::string& name, const std::vector<vxktool::PackMember>& members, bool stored) {
-    vxktool::PackOptions options;
-    options.stored = stored;
-    std::string error;
-    auto image = vxktool::PackArchive(members, options, error);
-    if (!image) throw std::runtime_error(error);
-    const fs::path path = D().folder / name;
-    std::ofstream(path, std::ios::binary).write(image->data(), static_cast<std::streamsize>(image->size()));
-    return path.string();
-}
-
 void Prepare() {
     Data& d = D();
     d.folder = fs::temp_directory_path() / ("vxk-bench-" + std::to_string(::getpid()));
     fs::create_directories(d.folder);
-    for (int i = 0; i < kMembers; ++i) {
-        d.members.push_back({"DATA\\M" + std::to_string(i) + ".BIN", Content(static_cast<unsigned>(i), kMemberSize)});
-        uLongf size = compressBound(kMemberSize);
-        std::string z(size, '\0');
-        compress2(reinterpret_cast<Bytef*>(z.data()), &size,
-                  reinterpret_cast<const Bytef*>(d.members.back().bytes.data()), kMemberSize, Z_BEST_COMPRESSION);
-        z.resize(size);
-        d.compressed.push_back(std::move(z));
+    d.members = benchdata::Members();
+    for (const auto& m : d.members) {
+        d.largest = std::max(d.largest, m.bytes.size());
+        d.total += static_cast<std::int64_t>(m.bytes.size());
     }
-    d.packed = Write("packed.vxk", d.members, false);
-    d.stored = Write("stored.vxk", d.members, true);
+    d.packed = benchdata::Pack(d.members, false, &d.streams).WriteTo(d.folder / "packed.vxk");
+    d.stored = benchdata::Pack(d.members, true).WriteTo(d.folder / "stored.vxk");
 
-    std::vector<vxktool::PackMember> many;
+    std::vector<archtest::Member> many;
     for (int i = 0; i < kLookupMembers; ++i) {
-        many.push_back({"GfxData\\Anim" + std::to_string(i / 100) + "\\Frame" + std::to_string(i) + ".bmp", "x"});
-        d.lookupNames.push_back(many.back().name);
+        char name[64];
+        std::snprintf(name, sizeof name, "GFXDATA\\ANIM%03d\\FRAME%06d.BMP", i / 1000, i);
+        many.push_back({name, "x", 0});
+        d.lookupNames.push_back(name);
     }
-    d.lookup = Write("lookup.vxk", many, true);
-
-    const QImage frame = archtest::Pattern(49, 50, 30).convertToFormat(QImage::Format_RGB32);
-    d.spriteBmp = archtest::EncodeBmp(frame, 8).Bytes();
-    d.sprite = Write("sprite.vxk", {{"GfxData\\kral\\kl1.bmp", d.spriteBmp}}, false);
+    d.lookup = archtest::Build(many).WriteTo(d.folder / "lookup.vxk");
 }
 
 // An archive open for the length of one benchmark.
@@ -108,110 +75,120 @@ public:
         if (!VXK_OpenArchive(slot_, path, mode)) throw std::runtime_error("cannot open " + path);
     }
     ~OpenArchive() { VXK_CloseArchive(slot_); }
+    OpenArchive(const OpenArchive&) = delete;
+    OpenArchive& operator=(const OpenArchive&) = delete;
 
 private:
     std::int32_t slot_ = -1;
 };
 
-std::uint32_t PlainCrc32(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t k = 0; k < 256; ++k) {
-            std::uint32_t v = k;
-            for (int i = 0; i < 8; ++i) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
-            t[k] = v;
-        }
-        return t;
-    }();
-    for (std::size_t i = 0; i < n; ++i) c = (c >> 8) ^ table[(c ^ p[i]) & 0xFF];
-    return c;
-}
-
+// Every member once from a freshly opened archive, as "vxk verify" and a
+// first load see them (opening is not timed): in memory mode a member that
+// passed its checks once is not summed again while the archive stays open.
 void ExtractAll(benchmark::State& state, const std::string& path) {
-    OpenArchive archive(path, static_cast<std::int32_t>(state.range(0)));
+    std::unique_ptr<OpenArchive> archive;
     for (auto _ : state) {
+        state.PauseTiming();
+        archive.reset();
+        archive = std::make_unique<OpenArchive>(path, static_cast<std::int32_t>(state.range(0)));
+        state.ResumeTiming();
         for (const auto& m : D().members) {
             vxk::MemoryStream* stream = nullptr;
             if (VXK_GetFileStream(m.name, stream) != 1) state.SkipWithError("extraction failed");
             benchmark::DoNotOptimize(stream->Data());
         }
     }
-    state.SetBytesProcessed(state.iterations() * kMembers * static_cast<std::int64_t>(kMemberSize));
+    state.SetBytesProcessed(state.iterations() * D().total);
 }
 
 void BM_Extract(benchmark::State& state) { ExtractAll(state, D().packed); }
 void BM_ExtractStored(benchmark::State& state) { ExtractAll(state, D().stored); }
 
 void BM_ExtractAnchor_UncompressAndCrc(benchmark::State& state) {
-    std::vector<std::uint8_t> out(kMemberSize);
+    std::vector<std::uint8_t> out(D().largest);
     for (auto _ : state) {
-        for (const std::string& z : D().compressed) {
-            uLongf size = kMemberSize;
+        for (const std::string& z : D().streams) {
+            uLongf size = static_cast<uLongf>(out.size());
             uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(z.data()), static_cast<uLong>(z.size()));
-            benchmark::DoNotOptimize(vxk::Crc32Update(0, {out.data(), size}));
+            benchmark::DoNotOptimize(benchdata::PlainCrc32(0, out.data(), size));
         }
     }
-    state.SetBytesProcessed(state.iterations() * kMembers * static_cast<std::int64_t>(kMemberSize));
+    state.SetBytesProcessed(state.iterations() * D().total);
 }
 
 void BM_ExtractStoredAnchor_MemcpyAndCrc(benchmark::State& state) {
-    std::vector<std::uint8_t> out(kMemberSize);
+    std::vector<std::uint8_t> out(D().largest);
     for (auto _ : state) {
         for (const auto& m : D().members) {
-            std::memcpy(out.data(), m.bytes.data(), kMemberSize);
-            benchmark::DoNotOptimize(vxk::Crc32Update(0, {out.data(), kMemberSize}));
+            std::memcpy(out.data(), m.bytes.data(), m.bytes.size());
+            benchmark::DoNotOptimize(benchdata::PlainCrc32(0, out.data(), m.bytes.size()));
         }
     }
-    state.SetBytesProcessed(state.iterations() * kMembers * static_cast<std::int64_t>(kMemberSize));
+    state.SetBytesProcessed(state.iterations() * D().total);
 }
 
+// All members as one stream of about 128 MB.
 void BM_Crc(benchmark::State& state) {
     vxk::MemoryStream stream;
-    stream.Write(D().members[0].bytes.data(), kMemberSize);
+    for (const auto& m : D().members) stream.Write(m.bytes.data(), m.bytes.size());
     for (auto _ : state) benchmark::DoNotOptimize(VXM_GetCRC32(stream));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMemberSize));
+    state.SetBytesProcessed(state.iterations() * stream.Size());
 }
 
 void BM_CrcAnchor_PlainTableCrc32(benchmark::State& state) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(D().members[0].bytes.data());
-    for (auto _ : state) benchmark::DoNotOptimize(PlainCrc32(0, p, kMemberSize));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMemberSize));
+    std::string all;
+    for (const auto& m : D().members) all += m.bytes;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(all.data());
+    for (auto _ : state) benchmark::DoNotOptimize(benchdata::PlainCrc32(0, p, all.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(all.size()));
 }
 
-// Every name once, in another letter case: an average lookup scans half the table.
+// One name among 100,000 in lower case: 0 the middle entry, 1 the last,
+// 2 a name no archive holds (one probe and the loose-file test).
+std::string LookupRequest(std::int64_t which) {
+    if (which == 2) return "gfxdata\\anim050\\frame05000x.bmp";
+    const std::string& n = D().lookupNames[which == 0 ? kLookupMembers / 2 : kLookupMembers - 1];
+    std::string lower = n;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
+}
+
 void BM_Lookup(benchmark::State& state) {
-    OpenArchive archive(D().lookup, 0);
-    std::vector<std::string> requests;
-    for (const std::string& n : D().lookupNames) requests.push_back(platform::AsciiUpper(n));
-    std::size_t i = 0;
+    OpenArchive archive(D().lookup, 1);
+    const std::string request = LookupRequest(state.range(0));
+    const std::int32_t expected = state.range(0) == 2 ? -1 : 0;
+    for (auto _ : state)
+        if (VXK_FileExists(request) != expected) state.SkipWithError("lookup failed");
+}
+
+void BM_LookupAnchor_VectorScan(benchmark::State& state) {
+    const std::string request = platform::AsciiUpper(LookupRequest(0));
+    const std::vector<std::string>& names = D().lookupNames;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(VXK_FileExists(requests[i]));
-        i = (i + 1) % requests.size();
+        auto it = std::find(names.begin(), names.end(), request);
+        benchmark::DoNotOptimize(it);
     }
 }
 
-void BM_LookupAnchor_LinearScan(benchmark::State& state) {
-    std::vector<std::string> requests;
-    for (const std::string& n : D().lookupNames) requests.push_back(platform::AsciiUpper(n));
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const std::string& r = requests[i];
-        std::ptrdiff_t found = -1;
-        for (std::size_t k = 0; k < D().lookupNames.size(); ++k)
-            if (platform::AsciiEqualsIgnoreCase(D().lookupNames[k], r)) {
-                found = static_cast<std::ptrdiff_t>(k);
-                break;
-            }
-        benchmark::DoNotOptimize(found);
-        i = (i + 1) % requests.size();
+// The game's four archives in the slots the start-up gives them.
+class GameArchives {
+public:
+    explicit GameArchives(std::int32_t mode) {
+        for (const char* name : {"Zanto.VXK", "VXAbout.VXK", "Kvr2.vxk", "Kvr2SFX.vxk"})
+            archives_.emplace_back(std::make_unique<OpenArchive>(std::string(KVR_GAME_DATA) + "/" + name, mode));
     }
-}
+
+private:
+    std::vector<std::unique_ptr<OpenArchive>> archives_;
+};
 
 void BM_Sprite(benchmark::State& state) {
-    OpenArchive archive(D().sprite, static_cast<std::int32_t>(state.range(0)));
+    GameArchives archives(static_cast<std::int32_t>(state.range(0)));
     QImage image;
     for (auto _ : state) {
-        if (!VXK_LoadBitmap("GfxData\\kral\\kl1.bmp", image)) state.SkipWithError("load failed");
+        if (!VXK_LoadBitmap(kSpriteName, image)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -225,16 +202,96 @@ void BM_SpriteAnchor_QImageFromBmpBytes(benchmark::State& state) {
     }
 }
 
+struct Ratio {
+    const char* what;
+    const char* measured;
+    const char* anchor;
+    const char* anchorIs;
+    bool speed = false;  // the ratio is anchor time / our time
+};
+
+const Ratio kRatios[] = {
+    {"zlib members, memory mode", "BM_Extract/mode:0", "BM_ExtractAnchor_UncompressAndCrc",
+     "zlib uncompress() into a ready buffer + byte-table CRC-32, same streams"},
+    {"zlib members, file mode", "BM_Extract/mode:1", "BM_ExtractAnchor_UncompressAndCrc",
+     "zlib uncompress() into a ready buffer + byte-table CRC-32, same streams"},
+    {"stored members, memory mode", "BM_ExtractStored/mode:0", "BM_ExtractStoredAnchor_MemcpyAndCrc",
+     "memcpy into a ready buffer + byte-table CRC-32, same bytes"},
+    {"stored members, file mode", "BM_ExtractStored/mode:1", "BM_ExtractStoredAnchor_MemcpyAndCrc",
+     "memcpy into a ready buffer + byte-table CRC-32, same bytes"},
+    {"VXM_GetCRC32, speed", "BM_Crc", "BM_CrcAnchor_PlainTableCrc32",
+     "byte-table CRC-32 over the same 128 MB; this ratio is anchor time / our time", true},
+    {"lookup, middle of 100,000", "BM_Lookup/which:0", "BM_LookupAnchor_VectorScan",
+     "std::find over a bare vector of the 100,000 names, middle one"},
+    {"lookup, last of 100,000", "BM_Lookup/which:1", "BM_LookupAnchor_VectorScan",
+     "std::find over a bare vector of the 100,000 names, middle one"},
+    {"lookup, miss", "BM_Lookup/which:2", "BM_LookupAnchor_VectorScan",
+     "std::find over a bare vector of the 100,000 names, middle one"},
+    {"sprite 49 x 50 from the game's archives, memory mode", "BM_Sprite/mode:0",
+     "BM_SpriteAnchor_QImageFromBmpBytes", "QImage::loadFromData of the frame's BMP bytes"},
+    {"sprite 49 x 50 from the game's archives, file mode", "BM_Sprite/mode:1",
+     "BM_SpriteAnchor_QImageFromBmpBytes", "QImage::loadFromData of the frame's BMP bytes"},
+};
+
+// The console output, then the ratios from the medians (or the single runs).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            // Known by function and arguments, "BM_Extract/mode:0".
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            const double ns = r.GetAdjustedCPUTime() * Scale(r.time_unit);
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") median_[name] = ns;
+            } else {
+                single_[name] = ns;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-55s %12s %12s %8s  anchor\n", "what", "ours", "anchor", "ratio");
+        for (const Ratio& r : kRatios) {
+            const double a = Time(r.measured), b = Time(r.anchor);
+            if (a <= 0 || b <= 0) continue;
+            std::printf("%-55s %10.3f us %10.3f us %8.3f  %s\n", r.what, a / 1000, b / 1000,
+                        r.speed ? b / a : a / b, r.anchorIs);
+        }
+        std::printf("CPU times (the machine may be shared), medians when --benchmark_repetitions is "
+                    "given; a ratio is our time over the anchor's unless the row says otherwise.\n");
+    }
+
+private:
+    static double Scale(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kSecond: return 1e9;
+            case benchmark::kMillisecond: return 1e6;
+            case benchmark::kMicrosecond: return 1e3;
+            default: return 1;
+        }
+    }
+    double Time(const std::string& name) const {
+        if (auto it = median_.find(name); it != median_.end()) return it->second;
+        if (auto it = single_.find(name); it != single_.end()) return it->second;
+        return 0;
+    }
+    std::map<std::string, double> median_, single_;
+};
+
 }  // namespace
 
-BENCHMARK(BM_Extract)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractAnchor_UncompressAndCrc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractStored)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractStoredAnchor_MemcpyAndCrc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crc)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CrcAnchor_PlainTableCrc32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lookup)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookupAnchor_LinearScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Extract)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ExtractAnchor_UncompressAndCrc)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ExtractStored)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ExtractStoredAnchor_MemcpyAndCrc)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Crc)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CrcAnchor_PlainTableCrc32)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Lookup)->Arg(0)->Arg(1)->Arg(2)->ArgName("which")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupAnchor_VectorScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sprite)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpriteAnchor_QImageFromBmpBytes)->Unit(benchmark::kMicrosecond);
 
@@ -243,7 +300,18 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     VXK_ModuleStart();
     Prepare();
-    benchmark::RunSpecifiedBenchmarks();
+    // Loose files are looked for in the benchmark's own folder, which holds
+    // only its archives.
+    VXK_deinit();
+    if (!VXK_Init(D().folder.string())) return 1;
+    {
+        GameArchives archives(0);
+        vxk::MemoryStream* stream = nullptr;
+        if (VXK_GetFileStream(kSpriteName, stream) != 1) return 1;
+        D().spriteBmp.assign(reinterpret_cast<const char*>(stream->Data()), static_cast<std::size_t>(stream->Size()));
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     VXK_ModuleEnd();
     std::error_code ec;

@@ -1,8 +1,13 @@
-// Creating a buffer from a WAV image of 1 MB, and the play call.
+// Creating a buffer from a WAV image of 1 MB, and the play call; the memory
+// that the largest sound takes, from a sparse WAV file.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tests/soundlib/vxsound_api.h"
@@ -60,6 +65,49 @@ void BM_CreateSoundBufferFromImage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 BENCHMARK(BM_CreateSoundBufferFromImage)->Unit(benchmark::kMicrosecond);
+
+long PeakRssKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The largest buffer there is (0x0FFFFFFF bytes of 8-bit mono) from a sparse
+// file that costs no disk. Counter peak_rss_per_sound: the growth of the
+// peak resident size over the sound's size (1 = the samples are held once).
+void BM_CreateLargestSoundFromFile(benchmark::State& state) {
+    const VxsApi* vxs = Library(state);
+    if (!vxs) return;
+    constexpr std::uint32_t kBytes = 0x0FFFFFFF;
+    char path[] = "/tmp/vxsound_bench_XXXXXX";
+    const int fd = mkstemp(path);
+    std::vector<std::uint8_t> header = vxstest::WavImage({1, 22050, 8}, {});
+    header[40] = kBytes & 0xFF;
+    header[41] = (kBytes >> 8) & 0xFF;
+    header[42] = (kBytes >> 16) & 0xFF;
+    header[43] = kBytes >> 24;
+    if (fd < 0 || write(fd, header.data(), header.size()) != static_cast<ssize_t>(header.size()) ||
+        ftruncate(fd, static_cast<off_t>(header.size() + kBytes)) != 0) {
+        state.SkipWithError("the sparse file could not be made");
+        if (fd >= 0) close(fd);
+        unlink(path);
+        return;
+    }
+    close(fd);
+    double growth = 0.0;
+    for (auto _ : state) {
+        const long before = PeakRssKilobytes();
+        if (vxs->CreateSoundBufferFromWaveFile(3, path) != 3) {
+            state.SkipWithError(vxs->GetLastErrorMessage());
+            break;
+        }
+        growth = static_cast<double>(PeakRssKilobytes() - before) * 1024.0;
+        vxs->DestroySoundBuffer(3);
+    }
+    unlink(path);
+    state.counters["peak_rss_per_sound"] = growth / kBytes;
+}
+BENCHMARK(BM_CreateLargestSoundFromFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Play of a stopped buffer: it starts.
 void BM_PlaySoundBuffer_Stopped(benchmark::State& state) {

@@ -53,6 +53,28 @@ std::string Wave() {
            "data" + u32(static_cast<std::uint32_t>(samples.size())) + samples;
 }
 
+// A run-length coded bitmap of 6 x 3 (RLE8 or RLE4) of four colours.
+std::string Rle(int bits, const std::string& codes) {
+    archtest::Bmp b;
+    b.bits = static_cast<std::uint16_t>(bits);
+    b.compression = bits == 8 ? 1 : 2;
+    b.width = 6;
+    b.height = 3;
+    b.palette = {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    b.pixels = codes;
+    return b.Bytes();
+}
+
+// A 1-bit bitmap of 4 x 2 with the 12-byte OS/2 header.
+std::string CoreBitmap() {
+    const std::string header("\x0C\0\0\0\x04\0\x02\0\x01\0\x01\0", 12);
+    const std::string palette("\0\0\0\xFF\xFF\xFF", 6);
+    const std::string rows("\xA0\0\0\0\x50\0\0\0", 8);
+    std::string file = "BM";
+    file += std::string("\x28\0\0\0\0\0\0\0\x20\0\0\0", 12);  // size 40, pixels at 32
+    return file + header + palette + rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +96,12 @@ int main(int argc, char** argv) {
     Write(all / "GfxData/b16.bmp", archtest::EncodeBmp(small, 16, false, {0xF800, 0x07E0, 0x001F}).Bytes());
     Write(all / "GfxData/b32.bmp",
           archtest::EncodeBmp(small, 32, false, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 124).Bytes());
+    // Runs, absolute runs (padded), a move, ends of line and of bitmap.
+    Write(all / "GfxData/rle8.bmp", Rle(8, std::string("\x03\x01\x00\x03\x02\x03\x02\x00\x00\x00"
+                                                        "\x00\x02\x02\x01\x02\x03\x00\x01", 18)));
+    Write(all / "GfxData/rle4.bmp", Rle(4, std::string("\x04\x12\x00\x03\x31\x20\x00\x00\x00\x05\x30\x30"
+                                                        "\x20\x00\x01\x11\x00\x01", 18)));
+    Write(all / "GfxData/os2.bmp", CoreBitmap());
     Write(all / "Catalog/1/0.JPG", Jpeg(small.convertToFormat(QImage::Format_RGB32), false));
     Write(all / "Catalog/2/0.jpg", Jpeg(archtest::Pattern(24, 16, 50).convertToFormat(QImage::Format_RGB32), true));
     Write(all / "Texty/info.txt", "Kvarelo 2.10\r\n\x8A\x9A\xE8\xF8\r\nsecond line\nthird\rlast");

@@ -1,13 +1,21 @@
 #include "platform/ui/fonts.h"
 
+#include <QtMath>
+
 namespace platform::ui {
 
 namespace {
+
+// Ascent plus descent of Arial (and of Liberation Sans) per em, in font units.
+constexpr double kCellPerEm = 2288.0 / 2048.0;
 
 QFont Liberation(int pixelSize) {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
+    // Full hinting keeps small accents apart from the letters: an acute
+    // stays a stroke above the stem instead of merging into a dot.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
@@ -16,8 +24,8 @@ QFont Liberation(int pixelSize) {
 // 8 points on the 96 dpi screens the layout assumes.
 QFont DialogFont() { return Liberation(11); }
 
-QFont ArialFont(int pixelSize, bool bold) {
-    QFont font = Liberation(pixelSize);
+QFont ArialFont(int pixelHeight, bool bold) {
+    QFont font = Liberation(qRound(pixelHeight / kCellPerEm));
     font.setBold(bold);
     return font;
 }

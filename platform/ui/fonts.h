@@ -9,7 +9,8 @@ namespace platform::ui {
 
 // MS Sans Serif, 8 point: the windows' normal text.
 QFont DialogFont();
-// Arial at a size in pixels.
-QFont ArialFont(int pixelSize, bool bold = false);
+// Arial whose character cell (ascent and descent) is pixelHeight pixels
+// high, as the layouts give the heights of their captions.
+QFont ArialFont(int pixelHeight, bool bold = false);
 
 }  // namespace platform::ui

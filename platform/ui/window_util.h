@@ -3,6 +3,7 @@
 
 #include <QSize>
 #include <QString>
+#include <Qt>
 
 class QColor;
 class QDialog;
@@ -11,6 +12,14 @@ class QLabel;
 class QWidget;
 
 namespace platform::ui {
+
+// The buttons on the caption of a fixed-size window.
+enum class CaptionButtons { kClose, kMinimiseAndClose, kNone };
+
+// The frame of a fixed-size top-level window of this type (Qt::Window or
+// Qt::Dialog): a caption with these buttons, and nothing that maximises or
+// resizes it. On X11 the window manager is told so at every showing.
+void SetFixedFrame(QWidget* window, Qt::WindowType type, CaptionButtons buttons);
 
 // A fixed-size dialog with a caption and a close box, in the windows' font.
 void SetUpDialog(QDialog* dialog, const QString& objectName, const QString& title, QSize client);
@@ -26,7 +35,7 @@ void StyleLabel(QLabel* label, const QColor& colour, unsigned style);
 // Enter, Esc and Space: the keys that close the small information windows.
 bool IsCloseKey(int key);
 
-// Moves a top-level window to the centre of the screen it is on.
+// Moves a top-level window's client area to the centre of the screen it is on.
 void CenterOnScreen(QWidget* window);
 
 }  // namespace platform::ui

@@ -97,6 +97,31 @@ protected:
     std::optional<ModalScript> script;  // made once the start-up is over
 };
 
+TEST(MainWindowStart, TheLoadingWindowIsModalOverItBeforeAnyEvent) {
+    testsupport::ScopedXdgHome home;
+    testsupport::TempDir data;
+    apptest::CopyGameArchives(data.path());
+    testsupport::ScopedCurrentDir cwd(data.path());
+    apptest::ScopedGameModules modules;
+    vx::AppSettings settings;
+    app::WindowSet windows(settings);
+    game::TForm1& form = windows.main();
+    shell::TLoadingForm& loading = windows.loading();
+    int modalDuringSteps = 0;
+    QObject::connect(&loading, &shell::TLoadingForm::stepShown, [&] {
+        modalDuringSteps += QApplication::activeModalWidget() == &loading && loading.isEnabled();
+    });
+    form.show();
+    // Not a single event has been handled yet.
+    EXPECT_EQ(QApplication::activeModalWidget(), &loading);
+    EXPECT_EQ(loading.parentWidget(), &form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loading.result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ(modalDuringSteps, 7);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(form.isVisible());
+    form.hide();
+}
+
 TEST_F(MainWindowTest, LaidOutAsTheGameWants) {
     EXPECT_EQ(form().windowTitle(), "Kvarelo 2.10");
     EXPECT_EQ(form().centralWidget()->size(), QSize(414, 444));

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 #include <functional>
 
@@ -15,6 +18,7 @@ struct Seen {
     QString title, text;
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QFont textFont;
 };
 
 // Looks at the message box once it is up, then presses the button with the given text.
@@ -25,6 +29,7 @@ void PressWhenShown(Seen& seen, const QString& press) {
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) seen.textFont = label->font();
         for (QAbstractButton* b : box->buttons()) {
             seen.buttons << b->text();
             if (b->text() == press) QTimer::singleShot(0, b, &QAbstractButton::click);
@@ -46,6 +51,29 @@ TEST_F(MessageDialogTest, ErrorsShowTheErrorCaptionAndOneOkButton) {
     EXPECT_EQ(seen.text, QString::fromUtf8("VXK_Init: Inicializace již byla provedena"));
     EXPECT_EQ(seen.buttons, QStringList{"OK"});
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
+}
+
+// The first pixel row with ink when text is drawn in font.
+int InkTop(const QFont& font, const QString& text) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 30, text);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200) return y;
+    return image.height();
+}
+
+TEST_F(MessageDialogTest, TheTextKeepsTheAcuteOfILongApartFromTheDot) {
+    // "otevřít" must not read as "otevřit": the acute stands above the dot.
+    Seen seen;
+    PressWhenShown(seen, "OK");
+    VX_Message(30, "OpenWebPage: Nepodařilo se otevřít adresu");
+    EXPECT_LT(InkTop(seen.textFont, QString::fromUtf8("í")), InkTop(seen.textFont, QStringLiteral("i")));
 }
 
 TEST_F(MessageDialogTest, InformationHasItsOwnCaption) {

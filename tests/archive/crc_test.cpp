@@ -60,3 +60,43 @@ TEST(VxmCrc, RunningStateContinuesAcrossCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// One step of the checksum exactly as written down: the table entry of
+// (b xor K) computed bit by bit, K from the low byte or, with bit 31 set,
+// from the low byte of the negated state.
+std::uint32_t ReferenceStep(std::uint32_t c, std::uint8_t b) {
+    const std::uint32_t k = (c & 0x80000000u) ? ((0u - c) & 0xFFu) : (c & 0xFFu);
+    std::uint32_t t = b ^ k;
+    for (int i = 0; i < 8; ++i) t = (t & 1u) ? (t >> 1) ^ 0xEDB88320u : t >> 1;
+    return (c >> 8) ^ t;
+}
+
+TEST(VxmCrc, AgreesWithTheReferenceOnEveryLengthAndFromAnyState) {
+    const std::string bytes = archtest::RandomBytes(1500, 11);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    // From 0 over every prefix, as VXM_GetCRC32 sums a stream.
+    std::uint32_t expected = 0;
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        vxk::MemoryStream s = StreamOf(bytes.substr(0, n));
+        ASSERT_EQ(static_cast<std::uint32_t>(VXM_GetCRC32(s)), expected) << n;
+        if (n < bytes.size()) expected = ReferenceStep(expected, p[n]);
+    }
+    // Running states with bit 31 set and clear and low bytes 0 and 0x80,
+    // where the negation rule has its edges.
+    for (std::uint32_t state : {0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000080u, 0x00000080u,
+                                0x12345600u, 0xDEADBEEFu}) {
+        std::uint32_t c = state;
+        for (std::size_t n = 0; n < 300; ++n) c = ReferenceStep(c, p[n]);
+        EXPECT_EQ(vxk::Crc32Update(state, {p, 300}), c) << std::hex << state;
+    }
+    // Runs of equal bytes keep the state's top bit set or clear for long.
+    for (char fill : {'\0', '\xFF', '\x80'}) {
+        const std::string run(5000, fill);
+        vxk::MemoryStream s = StreamOf(run);
+        EXPECT_EQ(VXM_GetCRC32(s), archtest::ReferenceCrc(run)) << int(fill);
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include "archive/vxkomp.h"
 #include "tests/archive/module_fixture.h"
@@ -314,6 +315,19 @@ std::vector<DamageCase> DamageCases() {
              for (char& c : a.records[kM].stored) c = static_cast<char>(c ^ 0x5A);
          },
          inflate, inflate},
+        {"ZlibChecksumWrong",
+         [](Archive& a) { a.records[kM].stored.back() = static_cast<char>(a.records[kM].stored.back() ^ 1); },
+         inflate, inflate},
+        {"ZlibPresetDictionary",
+         [](Archive& a) {
+             // FDICT set, the header check kept valid.
+             std::string& z = a.records[kM].stored;
+             z[1] = static_cast<char>((static_cast<unsigned char>(z[1]) & 0xE0) | 0x20);
+             const unsigned head = static_cast<unsigned char>(z[0]) * 256u + static_cast<unsigned char>(z[1]);
+             z[1] = static_cast<char>(static_cast<unsigned char>(z[1]) + (31 - head % 31) % 31);
+         },
+         inflate, inflate},
+        {"OrigSizeMaximal", [](Archive& a) { a.entries[kM].OrigSize = INT_MAX; }, Kind30(kCorrupt), Kind30(kCorrupt)},
         {"OtherMemberDamaged", [](Archive& a) { a.records[0].mark204 = 0; }, {}, {}},
     };
 }
@@ -392,6 +406,200 @@ TEST_P(VxkExtractionTest, InflateStopsSoonAfterTheOriginalSize) {
     Extract("BOMB", result);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(rec.events, Kind30(kCorrupt));
+}
+
+// A zlib stream of bytes made with the given window (8 to 15 bits).
+std::string DeflateWithWindow(const std::string& bytes, int windowBits) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+struct StreamCase {
+    std::string label;
+    std::function<std::string(const std::string&)> stream;  // from the member's bytes
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.label; }
+
+class VxkZlibStreamTest : public archtest::ModuleTest,
+                          public ::testing::WithParamInterface<std::tuple<StreamCase, int>> {};
+
+// Streams that the fast inflate refuses or leaves to zlib come out as zlib
+// reads them, without a report.
+TEST_P(VxkZlibStreamTest, ExtractAsZlibReadsThem) {
+    const auto& [c, mode] = GetParam();
+    // Repeats from far back, so that a small window matters.
+    const std::string block = archtest::RandomBytes(3000, 21);
+    std::string content;
+    for (int i = 0; i < 20; ++i) content += block + archtest::RandomBytes(100, static_cast<unsigned>(i));
+    Archive a = Build({{"M", content, 0}});
+    a.records[0].stored = c.stream(content);
+    a.entries[0].ComprSize = static_cast<std::int32_t>(a.records[0].stored.size());
+    a.entries[0].Method = 1;
+    ASSERT_EQ(Open(Put("a.vxk", a), mode), 0);
+    ReportRecorder rec;
+    vxk::MemoryStream* stream = nullptr;
+    ASSERT_EQ(VXK_GetFileStream("M", stream), 1);
+    EXPECT_TRUE(Str(*stream) == content);
+    EXPECT_TRUE(rec.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VxkStreams, VxkZlibStreamTest,
+    ::testing::Combine(
+        ::testing::Values(
+            StreamCase{"Plain", [](const std::string& s) { return archtest::Deflate(s); }},
+            // zlib takes a stream whose Adler-32 trailer is cut off once the
+            // data is complete.
+            StreamCase{"WithoutAdlerTrailer",
+                       [](const std::string& s) {
+                           std::string z = archtest::Deflate(s);
+                           z.resize(z.size() - 4);
+                           return z;
+                       }},
+            StreamCase{"Window512", [](const std::string& s) { return DeflateWithWindow(s, 9); }},
+            StreamCase{"Window16K", [](const std::string& s) { return DeflateWithWindow(s, 14); }},
+            // The header claims a 512-byte window but the data reaches 3100
+            // bytes back; zlib keeps its own 32 KB window and takes it.
+            StreamCase{"HeaderWindowSmallerThanItsRepeats",
+                       [](const std::string& s) {
+                           std::string z = archtest::Deflate(s);
+                           z[0] = 0x18;
+                           unsigned flg = static_cast<unsigned char>(z[1]) & 0xC0u;
+                           flg += (31 - (0x18u * 256u + flg) % 31) % 31;
+                           z[1] = static_cast<char>(flg);
+                           return z;
+                       }}),
+        ::testing::Values(0, 1)),
+    [](const auto& p) {
+        return std::get<0>(p.param).label + (std::get<1>(p.param) == 0 ? "_Memory" : "_File");
+    });
+
+TEST_P(VxkExtractionTest, LargeStoredMemberComesBackAndItsMarksAreChecked) {
+    // Larger than a record read at once from an open file.
+    const std::string big = archtest::RandomBytes(300000, 31);
+    Archive a = Build({{"BIG", big, 0}, {"AFTER", "after", 0}});
+    OpenArchive("a.vxk", a);
+    std::int32_t result = 0;
+    EXPECT_TRUE(Extract("big", result) == big);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Extract("AFTER", result), "after");
+
+    a.records[0].mark204 = 0;
+    OpenArchive("b.vxk", a);
+    ASSERT_TRUE(VXK_CloseArchive(0));
+    ReportRecorder rec;
+    Extract("BIG", result);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(rec.events,
+              Mode() == 0 ? Internal(76, "VXK_GetFileStream: Chybná data archívu (OpenMode=0,(2))")
+                          : Internal(77, "VXK_GetFileStream: Chybná data archívu (OpenMode=1,(2))"));
+}
+
+TEST_P(VxkExtractionTest, EveryExtractionOfABrokenMemberFailsAlike) {
+    Archive good = Build({{"M", archtest::RandomBytes(4000, 41), 1}, {"N", "n", 0}});
+    Archive bad = good;
+    bad.entries[0].Crc ^= 1;
+    OpenArchive("good.vxk", good);
+    std::int32_t result = 0;
+    for (int i = 0; i < 2; ++i) {
+        Extract("M", result);
+        EXPECT_EQ(result, 1);
+    }
+    // The same entry of another archive in the same slot is checked afresh.
+    ASSERT_TRUE(VXK_CloseArchive(0));
+    ASSERT_EQ(OpenArchive("bad.vxk", bad), 0);
+    ReportRecorder rec;
+    for (int i = 0; i < 2; ++i) {
+        Extract("M", result);
+        EXPECT_EQ(result, -1);
+    }
+    const auto once = Kind30(kCorrupt + " (CRC Error)");
+    std::vector<ReportEvent> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(rec.events, twice);
+}
+
+// Many names, some twice within an archive in another letter case, some in
+// both archives, one unreachable: each request finds the first entry of the
+// lowest slot that holds it.
+TEST_P(VxkExtractionTest, LookupKeepsSlotAndTableOrderAmongManyNames) {
+    constexpr int kNames = 3000;
+    std::vector<Member> first, second;
+    for (int i = 0; i < kNames; ++i) first.push_back({"DIR\\N" + std::to_string(i), "a" + std::to_string(i), 0});
+    for (int i = 0; i < kNames; i += 3)
+        first.push_back({"dir\\n" + std::to_string(i), "dup" + std::to_string(i), 0});
+    for (int i = kNames / 2; i < kNames + 500; ++i)
+        second.push_back({"Dir\\N" + std::to_string(i), "b" + std::to_string(i), 0});
+    Archive a = Build(first);
+    // Entry 0 loses its name, so the only "DIR\N0" left is the duplicate.
+    a.entries[0].NameOffset = -5;
+    OpenArchive("first.vxk", a);
+    OpenArchive("second.vxk", Build(second));
+    for (int i = 0; i < kNames + 500; ++i) {
+        const std::string request = "dir\\N" + std::to_string(i);
+        vxk_File f;
+        const std::int32_t location = VXK_GetFileLocation(f, request);
+        if (i == 0) {
+            EXPECT_EQ(location, 0);
+            EXPECT_EQ(f.FileNumber, kNames + 1);
+        } else if (i < kNames) {
+            EXPECT_EQ(location, 0) << request;
+            EXPECT_EQ(f.FileNumber, i + 1) << request;
+        } else {
+            EXPECT_EQ(location, 1) << request;
+            EXPECT_EQ(f.FileNumber, i - kNames / 2 + 1) << request;
+        }
+    }
+    EXPECT_EQ(VXK_FileExists("DIR\\N" + std::to_string(kNames + 500)), -1);
+    ASSERT_TRUE(VXK_CloseArchive(0));
+    std::int32_t result = 0;
+    EXPECT_EQ(Extract("DIR\\N2000", result), "b2000");
+    EXPECT_EQ(VXK_FileExists("DIR\\N3"), -1);
+}
+
+TEST_P(VxkExtractionTest, LongNamesAreFoundInTableOrder) {
+    std::vector<Member> members;
+    std::vector<std::string> names;
+    for (std::size_t length : {1023u, 1024u, 1025u, 3000u}) {
+        std::string name(length, 'Q');
+        name[0] = 'L';
+        names.push_back(name);
+        members.push_back({name, std::to_string(length), 0});
+    }
+    for (const std::string& name : names) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+        members.push_back({lower, "later", 0});
+    }
+    Archive a = Build(members);
+    // A last long name that runs to the end of the block.
+    a.names += std::string(2000, 'R');
+    a.entries.push_back(a.entries.back());
+    a.entries.back().FileNumber = static_cast<std::int32_t>(a.entries.size());
+    a.entries.back().NameOffset = static_cast<std::int32_t>(a.names.size()) - 2000;
+    a.records.push_back(a.records.back());
+    a.records.back().fileNumber = a.entries.back().FileNumber;
+    a.entries.back().DataOffset = a.entries[a.entries.size() - 2].DataOffset +
+                                  static_cast<std::int32_t>(a.records[a.records.size() - 2].stored.size()) + 6;
+    OpenArchive("a.vxk", a);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        vxk_File f;
+        ASSERT_EQ(VXK_GetFileLocation(f, names[i]), 0) << names[i].size();
+        EXPECT_EQ(f.FileNumber, static_cast<std::int32_t>(i + 1)) << names[i].size();
+    }
+    EXPECT_EQ(VXK_FileExists(std::string(2000, 'R')), -1);
+    EXPECT_EQ(VXK_FileExists(std::string(1999, 'R')), -1);
+    EXPECT_EQ(VXK_FileExists(names[3].substr(1)), -1);
 }
 
 // --- VXK_Compress ------------------------------------------------------------

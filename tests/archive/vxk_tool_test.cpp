@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -218,6 +219,24 @@ TEST_F(VxkToolTest, CatSearchesTheArchivesInTheOrderGiven) {
                          "\" není přístupný\nvxk_Deinit: Inicializace ještě nebyla provedena\n");
 }
 
+// An empty member has no data to hand to the output (run under the
+// sanitizers, a null pointer given to fwrite is caught here).
+TEST_F(VxkToolTest, CatOfAnEmptyMemberWritesNothing) {
+    dir.Write("in/empty.txt", "");
+    for (const bool stored : {false, true}) {
+        std::vector<std::string> pack = {"pack", P("in"), P("e.vxk")};
+        if (stored) pack.insert(pack.begin() + 1, "--stored");
+        ASSERT_EQ(Vxk(pack).status, 0);
+        for (const char* mode : {"0", "1"}) {
+            SCOPED_TRACE(std::string(stored ? "stored" : "deflated") + ", mode " + mode);
+            const ToolRun r = Vxk({"cat", "--mode", mode, P("e.vxk"), "EMPTY.TXT"});
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
 TEST_F(VxkToolTest, ModuleReportsAreItsOnlyLinesOnStandardError) {
     archtest::Archive a = Build({{"M", "member", 1}});
     a.entries[0].Crc ^= 1;
@@ -278,6 +297,17 @@ TEST_F(VxkToolTest, CrcPrintsTheMemberChecksumOfEachFile) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(VxkToolTest, CrcSumsAFileOfManyReadsAsOneStream) {
+    // Several reads of 64 KB and a short last one.
+    const std::string bytes = archtest::RandomBytes(3 * 65536 + 17, 51);
+    dir.Write("big.bin", bytes);
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<std::uint32_t>(archtest::ReferenceCrc(bytes)));
+    ToolRun r = Vxk({"crc", P("big.bin")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(hex) + "  " + P("big.bin") + "\n");
+}
+
 TEST_F(VxkToolTest, PackRefusesWhatNoArchiveCanHold) {
     fs::create_directories(dir.path() / "empty");
     EXPECT_EQ(Vxk({"pack", P("empty"), P("e.vxk")}).status, 1);
@@ -311,6 +341,120 @@ TEST_F(VxkToolTest, WrongCommandLinesExitWithTwo) {
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(r.err.find("usage: vxk"), std::string::npos);
     }
+}
+
+// Runs the tool with its standard error on a pseudo-terminal and returns
+// what the terminal received, or std::nullopt when no terminal can be made.
+std::optional<std::string> VxkOnTerminal(const std::vector<std::string>& args) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) return std::nullopt;
+    if (grantpt(master) != 0 || unlockpt(master) != 0) {
+        close(master);
+        return std::nullopt;
+    }
+    const std::string slave = ptsname(master);
+    std::vector<std::string> argv = {VXK_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = 0;
+    std::string seen;
+    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
+        // The child's few lines fit the terminal's buffer; read once it ended.
+        waitpid(pid, nullptr, 0);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(master);
+    return seen;
+}
+
+TEST_F(VxkToolTest, HelpAndVersionGoToStandardOutput) {
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--help"}, "usage: vxk pack "},
+        {{"-h"}, "Commands:\n"},
+        {{"--version"}, "vxk (Kvarelo) 2.10\n"},
+        {{"pack", "--help"}, "usage: vxk pack [--application N]"},
+        {{"cat", P("x.vxk"), "-h"}, "usage: vxk cat [--mode 0|1] [--base DIR] ARCHIVE... NAME\n"},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = Vxk(c.args);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(VxkToolTest, OptionsTakeTheirValuesEitherWayAndStandAnywhere) {
+    dir.Write("d/x", "x");
+    ASSERT_EQ(Vxk({"pack", P("d"), "--data-version=12", P("a.vxk"), "--stored"}).status, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", "--mode=1", P("a.vxk")}, {"list", P("a.vxk"), "--mode", "1"}}) {
+        ToolRun r = Vxk(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("data-version=12"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n1 0 1 1 "), std::string::npos) << "stored, not compressed: " << r.out;
+    }
+    // After "--" an argument that looks like an option is a name.
+    ToolRun r = Vxk({"crc", "--", "--stored"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read \"--stored\""), std::string::npos) << r.err;
+}
+
+TEST_F(VxkToolTest, WrongOptionsAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"list", "--verbose", P("a.vxk")}, "vxk: unknown option --verbose\n"},
+        {{"list", "--verbose=3", P("a.vxk")}, "vxk: unknown option --verbose\n"},
+        {{"pack", "-x", P("d"), P("a.vxk")}, "vxk: unknown option -x\n"},
+        {{"--frobnicate"}, "vxk: unknown option --frobnicate\n"},
+        {{"crc", "--stored", P("a.vxk")}, "vxk: unknown option --stored\n"},
+        {{"list", P("a.vxk"), "--mode"}, "vxk: --mode needs a value\n"},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = Vxk(c.args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("usage: vxk"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(VxkToolTest, ProgressLineOnlyOnATerminalAndForLongWork) {
+    for (int i = 0; i < 150; ++i) dir.Write("many/f" + std::to_string(i), std::string(static_cast<std::size_t>(i), 'k'));
+    dir.Write("few/a", "a");
+    dir.Write("few/b", "b");
+    auto packed = VxkOnTerminal({"pack", P("many"), P("many.vxk")});
+    if (!packed) GTEST_SKIP() << "no pseudo-terminal here";
+    EXPECT_NE(packed->find("\rvxk: packing 150 of 150 members\r\n"), std::string::npos)
+        << ::testing::PrintToString(*packed);
+    auto extracted = VxkOnTerminal({"extract", P("many.vxk"), P("out")});
+    EXPECT_NE(extracted->find("\rvxk: extracting 150 of 150 members\r\n"), std::string::npos)
+        << ::testing::PrintToString(*extracted);
+    EXPECT_EQ(ReadFile(P("out/f149")), std::string(149, 'k'));
+
+    // A hundred members or fewer, done at once: no line.
+    EXPECT_EQ(VxkOnTerminal({"pack", P("few"), P("few.vxk")}), "");
+    EXPECT_EQ(VxkOnTerminal({"extract", P("few.vxk"), P("few-out")}), "");
+    // Not a terminal: nothing, however many members.
+    ToolRun r = Vxk({"pack", P("many"), P("many2.vxk")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    r = Vxk({"extract", P("many2.vxk"), P("out2")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "common/file_utils.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <ostream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -182,6 +186,9 @@ TEST_P(CopyFileFailureTest, ReportsAndLeavesTheOldDestination) {
         default: break;
     }
     const std::set<std::string> before = Entries(dir_.path() / "sys");
+    // Ending the program at the message leaves no temporary file either.
+    std::optional<std::set<std::string>> whileShown;
+    rec_.whileShown = [&] { whileShown = Entries(dir_.path() / "sys"); };
 
     bool result;
     if (c.obstacle == Obstacle::DiskFull) {
@@ -195,6 +202,7 @@ TEST_P(CopyFileFailureTest, ReportsAndLeavesTheOldDestination) {
     EXPECT_FALSE(result);
     EXPECT_EQ(rec_.events, Kind30(c.message + Path(c.namesSource ? c.source : c.destination)));
     EXPECT_EQ(Entries(dir_.path() / "sys"), before);  // nothing created, no temporary left
+    EXPECT_EQ(whileShown, before);
     EXPECT_EQ(ReadFile(dir_.path() / "sys/Zanto.VXK"), "old copy");
 }
 
@@ -224,11 +232,91 @@ TEST_F(CopyFileTest, SourceShorterThanItsSizeFailsTheRead) {
     const auto content = ReadFile(source);
     if (ec || !content || content->size() >= size) GTEST_SKIP() << "no file shorter than its size";
     dir_.Write("sys/Zanto.VXK", "old copy");
+    std::optional<std::set<std::string>> whileShown;
+    rec_.whileShown = [&] { whileShown = Entries(dir_.path() / "sys"); };
 
     EXPECT_FALSE(VX_CopyFile(source, Path("sys/Zanto.VXK")));
+    EXPECT_EQ(whileShown, std::set<std::string>{"Zanto.VXK"});
     EXPECT_EQ(rec_.events, Kind30("VX_CopyFile:  Není možné číst ze souboru " + source));
     EXPECT_EQ(Entries(dir_.path() / "sys"), std::set<std::string>{"Zanto.VXK"});
     EXPECT_EQ(ReadFile(dir_.path() / "sys/Zanto.VXK"), "old copy");
+}
+
+// --- Temporary files left by an interrupted write ------------------------------
+
+enum class Folder { UserHive, MachineHive, System };
+enum class EntryKind { File, Symlink, Directory };
+
+struct StaleCase {
+    Folder folder;
+    const char* name;
+    int ageSeconds;
+    EntryKind kind;
+    bool removed;
+};
+
+TEST(StaleTemporaryFilesTest, OnlyOurOwnOlderThanAMinuteAreRemoved) {
+    testsupport::ScopedXdgHome home;
+    testsupport::ReportRecorder rec;
+    const StaleCase cases[] = {
+        {Folder::UserHive, ".user.reg.AbC12345", 120, EntryKind::File, true},
+        {Folder::MachineHive, ".system.reg.zz99ZZ00", 3600, EntryKind::File, true},
+        {Folder::System, ".Zanto.VXK.q1W2e3R4", 120, EntryKind::File, true},
+        {Folder::System, ".vxabout.vxk.Q1w2E3r4", 120, EntryKind::File, true},
+        {Folder::UserHive, ".user.reg.Fresh123", 10, EntryKind::File, false},
+        {Folder::UserHive, ".user.reg.Ab-12345", 120, EntryKind::File, false},
+        {Folder::UserHive, ".user.reg.Abc1234", 120, EntryKind::File, false},
+        {Folder::UserHive, ".user.reg.Abc123456", 120, EntryKind::File, false},
+        {Folder::UserHive, "x.user.reg.AbC12345", 120, EntryKind::File, false},
+        {Folder::UserHive, ".notes.txt.AbC12345", 120, EntryKind::File, false},
+        {Folder::UserHive, ".user.reg.Linked12", 120, EntryKind::Symlink, false},
+        {Folder::UserHive, ".user.reg.Folder12", 120, EntryKind::Directory, false},
+        {Folder::UserHive, "user.reg", 120, EntryKind::File, false},
+        {Folder::System, ".user.reg.AbC12345", 120, EntryKind::File, false},
+        {Folder::System, ".Zanto.txt.AbC12345", 120, EntryKind::File, false},
+        {Folder::System, "Zanto.VXK", 120, EntryKind::File, false},
+        {Folder::MachineHive, ".Zanto.VXK.q1W2e3R4", 120, EntryKind::File, false},
+    };
+    const fs::path folders[] = {home.config() / "ZANTO Software", home.data() / "ZANTO Software",
+                                VX_GetSystemDir()};
+    testsupport::TempDir outside;
+    const fs::path target = outside.Write("target", "x");
+    const auto now = std::chrono::system_clock::now();
+    for (const StaleCase& c : cases) {
+        const fs::path path = folders[static_cast<int>(c.folder)] / c.name;
+        fs::create_directories(path.parent_path());
+        switch (c.kind) {
+            case EntryKind::File: {
+                std::FILE* f = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                std::fclose(f);
+                break;
+            }
+            case EntryKind::Symlink: fs::create_symlink(target, path); break;
+            case EntryKind::Directory: fs::create_directory(path); break;
+        }
+        const auto when = std::chrono::duration_cast<std::chrono::seconds>(
+            (now - std::chrono::seconds(c.ageSeconds)).time_since_epoch());
+        timespec times[2] = {{when.count(), 0}, {when.count(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+    }
+    std::size_t expected = 0;
+    for (const StaleCase& c : cases) expected += c.removed ? 1 : 0;
+
+    EXPECT_EQ(VX_RemoveStaleTemporaryFiles(), expected);
+    for (const StaleCase& c : cases) {
+        const fs::path path = folders[static_cast<int>(c.folder)] / c.name;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.removed) << path;
+    }
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST(StaleTemporaryFilesTest, MissingFoldersAreNoFailure) {
+    testsupport::ScopedXdgHome home;
+    fs::remove_all(home.config());
+    fs::remove_all(home.data());
+    EXPECT_EQ(VX_RemoveStaleTemporaryFiles(), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/CreditsF.h"
 #include "game/sprite.h"
 #include "platform/ui/shadow_label.h"
+#include "tests/support/window_state.h"
 
 namespace {
 
@@ -111,6 +112,39 @@ TEST_F(CreditsTest, ReopeningStartsTheChaseAfresh) {
     credits.CTimerTimer();
     EXPECT_EQ(credits.Kral->x(), 415);
     EXPECT_EQ(credits.CreditsState, 1);
+}
+
+TEST_F(CreditsTest, ARestoredWindowGoesOnWithTheChase) {
+    credits.show();
+    for (int i = 0; i < 5; ++i) credits.CTimerTimer();
+    testsupport::MinimiseAndRestore(&credits);
+    EXPECT_EQ(credits.CreditsState, 1);
+    EXPECT_EQ(credits.Kral->x(), 415 - 40);
+    credits.done(QDialog::Accepted);
+}
+
+TEST_F(CreditsTest, EachCaptionEndsBeforeTheNameBesideIt) {
+    auto Label = [this](const char* text) -> platform::ui::ShadowLabel* {
+        for (auto* label : credits.findChildren<platform::ui::ShadowLabel*>())
+            if (label->text() == QString::fromUtf8(text)) return label;
+        ADD_FAILURE() << text;
+        return nullptr;
+    };
+    struct Row {
+        const char* caption;
+        int x;
+        const char* name;
+    };
+    for (const Row& row : {Row{"Naprogramovali:", 56, "tým ZANTO"}, Row{"Hudbu vytvořil:", 72, "ZANTO Sound"}}) {
+        platform::ui::ShadowLabel* caption = Label(row.caption);
+        platform::ui::ShadowLabel* name = Label(row.name);
+        ASSERT_TRUE(caption && name);
+        EXPECT_EQ(caption->x(), row.x);
+        EXPECT_EQ(name->x(), 208);
+        // At least a space between the caption with its shadow and the name.
+        EXPECT_LT(caption->geometry().right() + caption->fontMetrics().horizontalAdvance(' '), name->x())
+            << row.caption;
+    }
 }
 
 TEST_F(CreditsTest, TheOgresWideBoxShowsNothingBeyondItsPicture) {

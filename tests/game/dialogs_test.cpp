@@ -14,6 +14,7 @@
 #include "game/Napov.h"
 #include "game/match.h"
 #include "game/newgameF.h"
+#include "tests/support/window_state.h"
 
 namespace {
 
@@ -87,6 +88,19 @@ TEST_F(StatusFormTest, EnterContinuesToTheNextRound) {
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(match.RoundOutcome, 2);
     EXPECT_TRUE(match.InProgress());
+}
+
+TEST_F(StatusFormTest, ARestoredDialogDoesNotRunItsShowAgain) {
+    match.RoundNumber = 1;
+    ExecWith(form, [this](QDialog& d) {
+        names.Player1Name->setText("Carol");
+        match.InputReady = false;
+        testsupport::MinimiseAndRestore(&d);
+        EXPECT_EQ(form.Player1NameL->text(), "Alice");
+        EXPECT_FALSE(match.InputReady);
+        match.InputReady = true;
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
 }
 
 TEST_F(StatusFormTest, TheCloseCommandIsRefusedAndEscEndsTheGame) {

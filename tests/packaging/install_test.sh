@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and starts the installed game
 # through its launcher, headless, until its loading has finished.
-#   install_test.sh CMAKE BUILD_DIR BINDIR LIBDIR DATADIR
+#   install_test.sh CMAKE BUILD_DIR GAMESDIR GAMELIBDIR GAMEDATADIR LIBDIR DATADIR MANDIR
 set -u
-cmake=$1 build=$2 bindir=$3 libdir=$4 datadir=$5
+cmake=$1 build=$2 bindir=$3 gamelibdir=$4 gamedatadir=$5 libdir=$6 datadir=$7 mandir=$8
 id=org.example.Kvarelo
 
 tmp=$(mktemp -d) || exit 1
@@ -20,15 +20,35 @@ prefix="$tmp/pre fix"
     fail "cmake --install"
 }
 bin="$prefix/$bindir"
-data="$prefix/$datadir/kvarelo"
+game="$prefix/$gamelibdir/Kvr2"
+data="$prefix/$gamedatadir"
 
-for f in "$bin/kvarelo" "$bin/Kvr2" "$bin/vxk"; do
+for f in "$bin/kvarelo" "$game" "$bin/vxk"; do
     [ -x "$f" ] || fail "$f is not installed as a program"
 done
-[ -f "$prefix/$libdir/libVXSound.so" ] || fail "libVXSound.so is not in $libdir"
-for f in Kvr2.vxk Kvr2SFX.vxk Zanto.VXK VXAbout.VXK; do
-    [ -f "$data/$f" ] || fail "$f is not in $datadir/kvarelo"
+[ -e "$bin/Kvr2" ] && fail "Kvr2, which runs only from its data folder, is on the PATH"
+# The library under its soname, its file version and the link to build with.
+lib="$prefix/$libdir"
+[ -f "$lib/libVXSound.so.2.10.0" ] || fail "libVXSound.so.2.10.0 is not in $libdir"
+[ "$(readlink "$lib/libVXSound.so.2")" = libVXSound.so.2.10.0 ] || fail "libVXSound.so.2 is no link to 2.10.0"
+[ "$(readlink "$lib/libVXSound.so")" = libVXSound.so.2 ] || fail "libVXSound.so is no link to the soname"
+soname=$(objdump -p "$lib/libVXSound.so.2.10.0" | sed -n 's/^ *SONAME *//p')
+[ "$soname" = libVXSound.so.2 ] || fail "the library's soname is '$soname'"
+for f in include/vxsound.h "$libdir/pkgconfig/vxsound.pc" "$libdir/cmake/VXSound/VXSoundConfig.cmake" \
+    "$mandir/man6/kvarelo.6.gz" "$mandir/man1/vxk.1.gz" "$datadir/doc/kvarelo/copyright"; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+for f in Kvr2.vxk Kvr2SFX.vxk Zanto.VXK VXAbout.VXK; do
+    [ -f "$data/$f" ] || fail "$f is not in $gamedatadir"
+done
+
+# The launcher answers --help and --version itself and refuses anything else.
+"$bin/kvarelo" --help >"$tmp/help.txt" 2>"$tmp/help.err" || fail "kvarelo --help exits with $?"
+grep -q "^Usage: kvarelo" "$tmp/help.txt" && [ ! -s "$tmp/help.err" ] || fail "kvarelo --help: $(cat "$tmp/help.txt" "$tmp/help.err")"
+[ "$("$bin/kvarelo" --version)" = "kvarelo 2.10" ] || fail "kvarelo --version says '$("$bin/kvarelo" --version)'"
+"$bin/kvarelo" --fullscreen >/dev/null 2>"$tmp/unknown.err"
+[ $? = 2 ] || fail "kvarelo with an unknown argument does not exit with 2"
+grep -q "unknown argument '--fullscreen'" "$tmp/unknown.err" || fail "kvarelo --fullscreen: $(cat "$tmp/unknown.err")"
 
 # The icon of each size, named by the id and as large as its folder says.
 for n in 16 22 32 48 64 128 256; do
@@ -54,9 +74,9 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
     fail "the metainfo does not launch $id.desktop"
 
 # The installed game takes the library from the prefix, not from the build.
-ldd "$bin/Kvr2" >"$tmp/ldd.txt" 2>&1
-found=$(sed -n 's/^[[:space:]]*libVXSound\.so => \(.*\) (0x[0-9a-f]*)$/\1/p' "$tmp/ldd.txt")
-[ -n "$found" ] && [ "$(readlink -f -- "$found")" = "$(readlink -f -- "$prefix/$libdir/libVXSound.so")" ] || {
+ldd "$game" >"$tmp/ldd.txt" 2>&1
+found=$(sed -n 's/^[[:space:]]*libVXSound\.so\.2 => \(.*\) (0x[0-9a-f]*)$/\1/p' "$tmp/ldd.txt")
+[ -n "$found" ] && [ "$(readlink -f -- "$found")" = "$(readlink -f -- "$lib/libVXSound.so.2.10.0")" ] || {
     cat "$tmp/ldd.txt"
     fail "the installed Kvr2 does not find the installed libVXSound.so"
 }
@@ -90,7 +110,7 @@ mkdir -p "$tmp/old copy" && cp "$data"/* "$tmp/old copy/" || exit 1
 (cd "$tmp/old copy" &&
     env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
         XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null \
-        KVARELO_EXIT_AFTER_START=1 "$bin/Kvr2") || fail "the game did not start from a copy of its data"
+        KVARELO_EXIT_AFTER_START=1 "$game") || fail "the game did not start from a copy of its data"
 grep -Fx "\"AplDir\"=\"$tmp/old copy\"" "$home/data/ZANTO Software/system.reg" >/dev/null ||
     fail "the copy's folder was not registered"
 rm -rf "$tmp/old copy"

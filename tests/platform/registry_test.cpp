@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <ostream>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -17,6 +20,7 @@
 
 namespace fs = std::filesystem;
 using platform::AtomicFile;
+using platform::HiveTransaction;
 using platform::Registry;
 using platform::RootKey;
 using testsupport::ReadFile;
@@ -460,6 +464,246 @@ TEST_F(RegistryTest, CrashBeforeTheRenameLeavesTheOldHiveWhole) {
 
     EXPECT_TRUE(reg.WriteString("Music", "0"));
     EXPECT_EQ(ReadFile(UserHive()), leftover);
+}
+
+// --- The kept hive and other writers -----------------------------------------
+
+enum class OtherWriter { InPlaceSameSize, RenamedSameSize, Removed, Foreign, Folder };
+
+struct OtherWriterCase {
+    const char* label;
+    OtherWriter kind;
+    std::optional<std::string> music;  // what a read gives afterwards
+    bool keyExists;
+};
+void PrintTo(const OtherWriterCase& c, std::ostream* os) { *os << c.label; }
+
+class OtherWriterTest : public RegistryTest, public ::testing::WithParamInterface<OtherWriterCase> {};
+
+// The hive read a moment ago is kept; a change by someone else, even one
+// that keeps the size and comes within the same clock tick, is seen.
+TEST_P(OtherWriterTest, ReadsSeeTheChangeAtOnce) {
+    const std::string oldText = "ZANTO REGISTRY 1\n[Software\\\\ZANTO Software\\\\Kvarelo v2.10]\n\"Music\"=\"1\"\n";
+    const std::string newText = "ZANTO REGISTRY 1\n[Software\\\\ZANTO Software\\\\Kvarelo v2.10]\n\"Music\"=\"0\"\n";
+    WriteUserHive(oldText);
+    Registry reg(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey(kKvareloKey, false));
+    ASSERT_EQ(reg.ReadString("Music"), "1");
+    ASSERT_EQ(reg.ReadString("Music"), "1");
+
+    switch (GetParam().kind) {
+        case OtherWriter::InPlaceSameSize: {
+            // The same file, truncated and written again.
+            int fd = ::open(UserHive().c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, newText.data(), newText.size()), static_cast<ssize_t>(newText.size()));
+            ::close(fd);
+            break;
+        }
+        case OtherWriter::RenamedSameSize: {
+            const fs::path temp = UserHive().parent_path() / "other";
+            std::FILE* f = std::fopen(temp.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(newText.data(), 1, newText.size(), f);
+            std::fclose(f);
+            fs::rename(temp, UserHive());
+            break;
+        }
+        case OtherWriter::Removed: fs::remove(UserHive()); break;
+        case OtherWriter::Foreign: WriteUserHive("ZANTO REGISTRY 9\n[Software\\\\ZANTO Software\\\\Kvarelo v2.10]\n"); break;
+        case OtherWriter::Folder:
+            fs::remove(UserHive());
+            fs::create_directory(UserHive());
+            break;
+    }
+    EXPECT_EQ(reg.ReadString("Music"), GetParam().music);
+    EXPECT_EQ(reg.KeyExists("\\Software\\ZANTO Software"), GetParam().keyExists);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OtherWriterTest,
+    ::testing::Values(OtherWriterCase{"InPlaceSameSize", OtherWriter::InPlaceSameSize, "0", true},
+                      OtherWriterCase{"RenamedSameSize", OtherWriter::RenamedSameSize, "0", true},
+                      OtherWriterCase{"Removed", OtherWriter::Removed, std::nullopt, false},
+                      OtherWriterCase{"Foreign", OtherWriter::Foreign, std::nullopt, false},
+                      OtherWriterCase{"Folder", OtherWriter::Folder, std::nullopt, false}),
+    [](const auto& test) { return std::string(test.param.label); });
+
+// Lets the clock tick of the last change pass: a file changed within the
+// tick in which it was read is read again, as it could change unseen.
+void LetTheTickPass() { ::usleep(50'000); }
+
+void AgeFile(const fs::path& path) {
+    timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(RegistryTest, AnUnchangedHiveIsReadOnceForManyCalls) {
+    WriteUserHive("ZANTO REGISTRY 1\n[Software\\\\ZANTO Software\\\\Kvarelo v2.10]\n\"Music\"=\"1\"\n");
+    LetTheTickPass();
+    const auto before = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+    Registry reg(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey(kKvareloKey, false));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(reg.ReadString("Music"), "1");
+        EXPECT_TRUE(reg.KeyExists("\\Software"));
+    }
+    auto after = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+    EXPECT_EQ(after.reads - before.reads, 1u);
+    EXPECT_EQ(after.writes - before.writes, 0u);
+
+    // Our own write: stored once, and the next read sees it.
+    ASSERT_TRUE(reg.WriteString("Music", "0"));
+    EXPECT_EQ(reg.ReadString("Music"), "0");
+    after = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+    EXPECT_EQ(after.writes - before.writes, 1u);
+    EXPECT_EQ(ReadFile(UserHive()),
+              "ZANTO REGISTRY 1\n\n[Software\\\\ZANTO Software\\\\Kvarelo v2.10]\n\"Music\"=\"0\"\n");
+}
+
+TEST_F(RegistryTest, ARewriteKeepingSizeAndTimeIsSeenByTheFileIdentity) {
+    WriteUserHive("ZANTO REGISTRY 1\n[A]\n\"V\"=\"1\"\n");
+    AgeFile(UserHive());
+    LetTheTickPass();
+    Registry reg(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey("\\A", false));
+    ASSERT_EQ(reg.ReadString("V"), "1");
+    // Another file of the same size and times takes its place.
+    const fs::path other = UserHive().parent_path() / "other";
+    {
+        std::FILE* f = std::fopen(other.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("ZANTO REGISTRY 1\n[A]\n\"V\"=\"2\"\n", f);
+        std::fclose(f);
+    }
+    AgeFile(other);
+    fs::rename(other, UserHive());
+    EXPECT_EQ(reg.ReadString("V"), "2");
+}
+
+// --- Transactions --------------------------------------------------------------
+
+TEST_F(RegistryTest, ATransactionStoresAllItsChangesInOneWrite) {
+    Registry reg(RootKey::CurrentUser);
+    const auto before = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+    {
+        HiveTransaction transaction(RootKey::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kKvareloKey, true));
+        ASSERT_TRUE(reg.WriteString("Music", "1"));
+        ASSERT_TRUE(reg.WriteString("Sound", "0"));
+        ASSERT_TRUE(reg.WriteString("MUSIC", "2"));
+        // Reads, through any Registry, see the pending values; the disk does not.
+        Registry other(RootKey::CurrentUser);
+        EXPECT_TRUE(other.KeyExists(kKvareloKey));
+        ASSERT_TRUE(other.OpenKey(kKvareloKey, false));
+        EXPECT_EQ(other.ReadString("music"), "2");
+        EXPECT_EQ(other.ReadString("Sound"), "0");
+        EXPECT_FALSE(fs::exists(UserHive()));
+        EXPECT_TRUE(transaction.Commit());
+    }
+    const auto after = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+    EXPECT_EQ(after.writes - before.writes, 1u);
+    EXPECT_EQ(after.reads - before.reads, 0u);  // there was no file to read
+    EXPECT_EQ(ReadFile(UserHive()),
+              "ZANTO REGISTRY 1\n\n[Software\\\\ZANTO Software\\\\Kvarelo v2.10]\n\"Music\"=\"2\"\n\"Sound\"=\"0\"\n");
+}
+
+TEST_F(RegistryTest, ATransactionWithoutCommitChangesNothing) {
+    WriteUserHive("ZANTO REGISTRY 1\n[A]\n\"V\"=\"1\"\n");
+    const auto before = ReadFile(UserHive());
+    Registry reg(RootKey::CurrentUser);
+    {
+        HiveTransaction transaction(RootKey::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey("\\A\\B", true));
+        ASSERT_TRUE(reg.WriteString("V", "2"));
+    }
+    EXPECT_EQ(ReadFile(UserHive()), before);
+    EXPECT_FALSE(reg.KeyExists("\\A\\B"));
+    ASSERT_TRUE(reg.OpenKey("\\A", false));
+    EXPECT_EQ(reg.ReadString("V"), "1");
+
+    // A dropped inner transaction fails the outer one, which then writes nothing.
+    HiveTransaction outer(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.WriteString("V", "3"));
+    {
+        HiveTransaction inner(RootKey::CurrentUser);
+        ASSERT_TRUE(reg.WriteString("W", "4"));
+    }
+    EXPECT_FALSE(outer.Commit());
+    EXPECT_EQ(ReadFile(UserHive()), before);
+}
+
+TEST_F(RegistryTest, NestedTransactionsStoreOnceAtTheOutermostCommit) {
+    Registry reg(RootKey::CurrentUser);
+    const auto before = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+    HiveTransaction outer(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey("\\A", true));
+    {
+        HiveTransaction inner(RootKey::CurrentUser);
+        ASSERT_TRUE(reg.WriteString("V", "1"));
+        EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_FALSE(fs::exists(UserHive()));
+    EXPECT_TRUE(outer.Commit());
+    EXPECT_EQ(platform::HiveFileCountsForTesting(RootKey::CurrentUser).writes - before.writes, 1u);
+    EXPECT_EQ(ReadFile(UserHive()), "ZANTO REGISTRY 1\n\n[A]\n\"V\"=\"1\"\n");
+}
+
+TEST_F(RegistryTest, ACommitKeepsWhatAnotherProcessWroteMeanwhile) {
+    WriteUserHive("ZANTO REGISTRY 1\n[A]\n\"Mine\"=\"old\"\n\"Theirs\"=\"old\"\n");
+    Registry reg(RootKey::CurrentUser);
+    HiveTransaction transaction(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey("\\A", false));
+    ASSERT_TRUE(reg.WriteString("Mine", "new"));
+    ASSERT_TRUE(reg.OpenKey("\\B", true));
+
+    // Another program changes the file meanwhile.
+    WriteUserHive("ZANTO REGISTRY 1\n[A]\n\"Mine\"=\"old\"\n\"Theirs\"=\"new\"\n");
+
+    EXPECT_TRUE(transaction.Commit());
+    EXPECT_EQ(ReadFile(UserHive()), "ZANTO REGISTRY 1\n\n[A]\n\"Mine\"=\"new\"\n\"Theirs\"=\"new\"\n\n[B]\n");
+}
+
+TEST_F(RegistryTest, AHiveBehindAFileRefusesChangesInsideATransactionToo) {
+    // The hive folder cannot be made: its place is taken by a file.
+    fs::create_directories(home_.config());
+    std::FILE* f = std::fopen((home_.config() / "ZANTO Software").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    Registry reg(RootKey::CurrentUser);
+    HiveTransaction transaction(RootKey::CurrentUser);
+    EXPECT_FALSE(reg.OpenKey(kKvareloKey, true));  // as without a transaction: the path is not a folder
+    ASSERT_TRUE(reg.OpenKey("\\", false));
+    EXPECT_FALSE(reg.WriteString("Music", "1"));
+    EXPECT_TRUE(transaction.Commit());  // nothing to store
+    EXPECT_TRUE(fs::is_regular_file(home_.config() / "ZANTO Software"));
+}
+
+TEST_F(RegistryTest, ACommitIntoAFolderThatVanishedFails) {
+    Registry reg(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey("\\A", true));
+    HiveTransaction transaction(RootKey::CurrentUser);
+    ASSERT_TRUE(reg.WriteString("V", "1"));
+    // The folder is replaced by a file before the commit.
+    fs::remove_all(UserHive().parent_path());
+    std::FILE* f = std::fopen(UserHive().parent_path().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_FALSE(transaction.Commit());
+    EXPECT_TRUE(fs::is_regular_file(UserHive().parent_path()));
+    EXPECT_FALSE(reg.ReadString("V").has_value());
+}
+
+TEST_F(RegistryTest, AForeignHiveRefusesChangesInsideATransaction) {
+    const std::string foreign = "ZANTO REGISTRY 2\n[A]\n";
+    WriteUserHive(foreign);
+    Registry reg(RootKey::CurrentUser);
+    HiveTransaction transaction(RootKey::CurrentUser);
+    EXPECT_FALSE(reg.OpenKey("\\A", true));
+    ASSERT_TRUE(reg.OpenKey("\\", false));
+    EXPECT_FALSE(reg.WriteString("V", "1"));
+    EXPECT_TRUE(transaction.Commit());
+    EXPECT_EQ(ReadFile(UserHive()), foreign);
 }
 
 // --- The atomic writer -------------------------------------------------------

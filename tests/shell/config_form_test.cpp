@@ -22,6 +22,7 @@
 #include "shell/settings.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/temp_dirs.h"
+#include "tests/support/window_state.h"
 
 namespace {
 
@@ -184,6 +185,19 @@ TEST_P(ConfigOkTest, TakesOverEveryControlAndSavesOnlyWithAutomaticSaving) {
 
 INSTANTIATE_TEST_SUITE_P(AutomaticSaving, ConfigOkTest, ::testing::Bool(),
                          [](const auto& p) { return std::string(p.param ? "On" : "Off"); });
+
+TEST_F(ConfigFormTest, ARestoredDialogKeepsItsUnconfirmedEdits) {
+    Run([](TConfigForm& f) {
+        f.AnimaceCHB->setChecked(false);
+        f.MusicVolumeSB->setValue(40);
+        testsupport::MinimiseAndRestore(&f);
+        EXPECT_FALSE(f.AnimaceCHB->isChecked());
+        EXPECT_EQ(f.MusicVolumeSB->value(), 40);
+        f.OKBtn->click();
+    });
+    EXPECT_FALSE(settings.Animation);
+    EXPECT_EQ(settings.MusicVolume, 40);
+}
 
 TEST_F(ConfigFormTest, ResetThenCancelChangesNothing) {
     Start(Custom());

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 
 #include "common/apl_dir.h"
 #include "common/app_settings.h"
@@ -134,6 +136,98 @@ TEST_F(SettingsTest, ACrashBeforeTheRenameLeavesTheOldHiveReadable) {
     vx::AppSettings after;
     shell::LoadSettings(after);
     EXPECT_EQ(after, s);
+}
+
+// Two complete records that differ in every one of the nineteen values.
+vx::AppSettings OtherSettings() {
+    vx::AppSettings s = vx::DefaultAppSettings();
+    s.Music = s.Sound = s.Animation = s.KeyControl = s.Speech = s.LoadData = s.AutoSaveConfig = false;
+    s.SoundStyle = 1;
+    s.KeyUp = 1, s.KeyLeftUp = 2, s.KeyLeft = 3, s.KeyLeftDown = 4;
+    s.KeyDown = 5, s.KeyRightDown = 6, s.KeyRight = 7, s.KeyRightUp = 8;
+    s.MusicVolume = 10, s.SoundVolume = 20, s.SpeechVolume = 30;
+    return s;
+}
+
+int g_commits = 0;
+void ExitAtTheSecondCommit() {
+    if (++g_commits == 2) _exit(4);
+}
+
+TEST_F(SettingsTest, ASaveIsOneWriteSoACrashCannotMixOldAndNew) {
+    vx::AppSettings old;
+    shell::LoadSettings(old);
+    const vx::AppSettings changed = OtherSettings();
+    const auto before = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Values written one rewrite each would stop after the first.
+        platform::AtomicFile::SetBeforeCommitHookForTesting(&ExitAtTheSecondCommit);
+        shell::SaveSettings(changed);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    vx::AppSettings after;
+    shell::LoadSettings(after);
+    EXPECT_EQ(after, changed);
+    EXPECT_EQ(platform::HiveFileCountsForTesting(RootKey::CurrentUser).writes, before.writes);  // none in this process
+}
+
+TEST_F(SettingsTest, KilledInTheMiddleOfSavesTheSettingsAreAllOldOrAllNew) {
+    const vx::AppSettings a = vx::DefaultAppSettings();
+    const vx::AppSettings b = OtherSettings();
+    vx::AppSettings loaded;
+    shell::LoadSettings(loaded);  // writes a
+    std::mt19937 random(20261218);
+    int mixed = 0, sawA = 0, sawB = 0;
+    for (int round = 0; round < 30; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) shell::SaveSettings(i % 2 ? a : b);
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(200, 6000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        vx::AppSettings after;
+        shell::LoadSettings(after);
+        if (after == a)
+            ++sawA;
+        else if (after == b)
+            ++sawB;
+        else
+            ++mixed;
+    }
+    EXPECT_EQ(mixed, 0) << sawA << " old, " << sawB << " new";
+}
+
+TEST_F(SettingsTest, AStartReadsTheUserHiveOnceAndASaveWritesItOnce) {
+    struct Step {
+        const char* label;
+        void (*run)(vx::AppSettings&);
+        std::uint64_t reads, writes;
+    };
+    const Step steps[] = {
+        {"first start", [](vx::AppSettings& s) { shell::LoadSettings(s); }, 0, 1},  // no file yet
+        {"later start", [](vx::AppSettings& s) { shell::LoadSettings(s); }, 1, 0},
+        {"save", [](vx::AppSettings& s) { s.Music = !s.Music; shell::SaveSettings(s); }, 0, 1},
+        {"start after the save", [](vx::AppSettings& s) { shell::LoadSettings(s); }, 1, 0},
+    };
+    vx::AppSettings s;
+    for (const Step& step : steps) {
+        ::usleep(50'000);  // past the clock tick of the last write
+        const auto before = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+        step.run(s);
+        const auto after = platform::HiveFileCountsForTesting(RootKey::CurrentUser);
+        EXPECT_EQ(after.reads - before.reads, step.reads) << step.label;
+        EXPECT_EQ(after.writes - before.writes, step.writes) << step.label;
+    }
 }
 
 class AplDirTest : public SettingsTest {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "archive/vxkomp.h"
 #include "common/apl_dir.h"
@@ -13,6 +17,7 @@
 #include "sound/vxsound_layer.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/temp_dirs.h"
+#include "tests/support/window_state.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +98,40 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndEndsReadyToPlay) {
     EXPECT_EQ(host.credits.size(), QSize(410, 410));
     EXPECT_FALSE(host.closed);
     EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(StartupTest, OnlyTheProgramsShowStartsTheTimer) {
+    form->show();
+    EXPECT_TRUE(form->LoadTimer->isActive());
+    form->LoadTimer->stop();  // as its tick does
+    testsupport::MinimiseAndRestore(&*form);
+    EXPECT_FALSE(form->LoadTimer->isActive());
+    form->hide();
+}
+
+TEST_F(StartupTest, NeitherEscNorTheCloseCommandEndsTheLoadingWindow) {
+    form->setModal(true);
+    form->show();
+    form->LoadTimer->stop();
+    QTest::keyClick(&*form, Qt::Key_Escape);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->result(), 0);
+    EXPECT_TRUE(Run());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(StartupTest, TemporaryFilesOfAnInterruptedSaveGoAtTheStart) {
+    const fs::path folder = home.config() / "ZANTO Software";
+    fs::create_directories(folder);
+    const fs::path stale = folder / ".user.reg.Ab12Cd34", fresh = folder / ".user.reg.Ef56Gh78";
+    for (const fs::path& path : {stale, fresh}) std::ofstream(path) << "ZANTO REGISTRY 1\n";
+    timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));  // another instance may still be writing it
 }
 
 TEST_F(StartupTest, AMissingSoundArchiveEndsTheStartUpAfterTheGraphics) {

@@ -515,8 +515,6 @@ TEST_F(CreateFromFile, ReadsAWholeFile) {
 
 TEST_F(CreateFromFile, RefusesWhatCannotBeLoadedAndNamesTheFile) {
     Init();
-    Image truncated = ToneImage({}, 0.1);
-    truncated.resize(truncated.size() - 1);
     Image badFormat = ToneImage({}, 0.1);
     PutLe16(badFormat, 34, 12);
     Image huge = ToneImage({}, 0.01);
@@ -528,7 +526,6 @@ TEST_F(CreateFromFile, RefusesWhatCannotBeLoadedAndNamesTheFile) {
         {"missing", (dir_.path() / "missing.wav").string()},
         {"empty", Write("empty.wav", {})},
         {"shorter than the header", Write("43.wav", Image(kTone.begin(), kTone.begin() + 43))},
-        {"shorter than its data", Write("truncated.wav", truncated)},
         {"data size far beyond the file", Write("huge.wav", huge)},
         {"format that cannot play", Write("bits12.wav", badFormat)},
         {"directory", dir_.str()},
@@ -539,6 +536,31 @@ TEST_F(CreateFromFile, RefusesWhatCannotBeLoadedAndNamesTheFile) {
         EXPECT_EQ(vxs().CreateSoundBufferFromWaveFile(6, path.c_str()), -1);
         EXPECT_EQ(LastError(), FileNotLoaded(path));
         EXPECT_EQ(vxs().DestroySoundBuffer(6), -2) << "no buffer was stored";
+    }
+}
+
+// The buffer is made before the samples are read: a file that ends early
+// leaves it in the table, holding what the file had, until it is destroyed.
+TEST_F(CreateFromFile, FileShorterThanItsDataLeavesTheBufferMade) {
+    Init();
+    const Image tone = ToneImage({}, 0.1);
+    const std::vector<std::pair<const char*, std::size_t>> cases = {
+        {"one byte short", tone.size() - 1},
+        {"header only", std::size_t{44}},
+    };
+    for (const auto& [label, length] : cases) {
+        SCOPED_TRACE(label);
+        const std::string path = Write("truncated.wav", Image(tone.begin(), tone.begin() + static_cast<long>(length)));
+        EXPECT_EQ(vxs().CreateSoundBufferFromWaveFile(6, path.c_str()), -1);
+        EXPECT_EQ(LastError(), FileNotLoaded(path));
+        EXPECT_EQ(vxs().CreateSoundBufferFromWaveFile(6, path.c_str()), -3);
+        EXPECT_EQ(LastError(), BufferExists("VxsDll_CreateSoundBufferFromWaveFile", 6));
+        EXPECT_EQ(Create(vxs(), 6, kTone), -2);
+        // The buffer has the header's size, and plays.
+        EXPECT_EQ(vxs().SetSoundBufferPosition(6, static_cast<std::int32_t>(tone.size() - 44 - 2)), 0);
+        EXPECT_EQ(vxs().PlaySoundBuffer(6, 0), 0);
+        EXPECT_EQ(vxs().DestroySoundBuffer(6), 0);
+        EXPECT_EQ(vxs().DestroySoundBuffer(6), -2);
     }
 }
 

@@ -285,6 +285,29 @@ TEST_F(Playback, StopKeepsThePositionAndPositionZeroStartsOver) {
     EXPECT_NEAR(length(restarted), kStaircaseSeconds, 0.06) << Describe(r, bursts);
 }
 
+TEST_F(Playback, FileThatEndsEarlyPlaysWhatItHoldsThenSilence) {
+    // The staircase cut after 0.25 s, its header still saying 0.5 s: the
+    // missing half is silence (anything else would lengthen the bursts).
+    Image image = Staircase();
+    image.resize(44 + 2 * static_cast<std::size_t>(kRate / 4));
+    const testsupport::TempDir dir;
+    const std::string path = dir.Write("cut.wav", std::string(image.begin(), image.end())).string();
+    ASSERT_EQ(vxs().CreateSoundBufferFromWaveFile(2, path.c_str()), -1);
+    ASSERT_EQ(vxs().PlaySoundBuffer(2, 0), 0);
+    Sleep(kStaircaseSeconds + 0.4);
+    ASSERT_EQ(vxs().PlaySoundBuffer(2, 0), 0);
+    Sleep(kStaircaseSeconds + 0.4);
+
+    const Recording r = Finish();
+    const auto bursts = FindBursts(r);
+    ASSERT_EQ(bursts.size(), 2u) << Describe(r, bursts);
+    for (const Burst& b : bursts) {
+        EXPECT_NEAR(r.Seconds(b.end - b.begin), 0.25, 0.06) << Describe(r, bursts);
+        EXPECT_EQ(FirstStep(r, b), 0);
+        EXPECT_EQ(LastStep(r, b), 2);
+    }
+}
+
 // A looped sound goes on until it is ended one way or another.
 struct Ending {
     const char* label;

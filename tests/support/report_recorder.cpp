@@ -27,6 +27,7 @@ void ReportRecorder::Beep() { events.push_back(testsupport::Beep()); }
 bool ReportRecorder::ShowDialog(vx::DialogType type, const std::string& caption,
                                 const std::string& text) {
     events.push_back(ReportEvent{false, type, caption, text});
+    if (whileShown) whileShown();
     if (type != vx::DialogType::Confirmation) return true;
     if (answers.empty()) return false;
     bool answer = answers.front();

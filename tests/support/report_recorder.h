@@ -3,6 +3,7 @@
 // confirmations from a queue (No when the queue is empty).
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
 
     std::vector<ReportEvent> events;
     std::deque<bool> answers;
+    // Runs while each dialog is shown, to look at the state at that moment.
+    std::function<void()> whileShown;
 
     // Texts of the dialogs, in order.
     std::vector<std::string> Texts() const;

@@ -1,0 +1,10 @@
+#pragma once
+// The game's icon for every window, in the sizes the desktop icons come in.
+
+#include <QIcon>
+
+namespace app {
+
+QIcon GameIcon();
+
+}  // namespace app

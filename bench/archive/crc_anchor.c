@@ -1,0 +1,28 @@
+/* The anchor of "vxk crc": a byte-table CRC-32 over a file read in 64 KB
+ * pieces. */
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <unistd.h>
+
+static uint32_t table[256];
+static unsigned char piece[65536];
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    for (uint32_t k = 0; k < 256; ++k) {
+        uint32_t v = k;
+        for (int i = 0; i < 8; ++i) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
+        table[k] = v;
+    }
+    int fd = open(argv[1], O_RDONLY);
+    if (fd < 0) return 1;
+    uint32_t c = 0;
+    ssize_t n;
+    while ((n = read(fd, piece, sizeof piece)) > 0)
+        for (ssize_t i = 0; i < n; ++i) c = (c >> 8) ^ table[(c ^ piece[i]) & 0xFF];
+    close(fd);
+    if (n < 0) return 1;
+    printf("%08x  %s\n", c, argv[1]);
+    return 0;
+}

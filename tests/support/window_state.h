@@ -1,0 +1,14 @@
+#pragma once
+// What the window system does to a window that the user minimises and then
+// restores: the window gets a spontaneous show event on its way back.
+
+#include <QWidget>
+
+namespace testsupport {
+
+inline void MinimiseAndRestore(QWidget* window) {
+    window->setWindowState(Qt::WindowMinimized);
+    window->setWindowState(Qt::WindowNoState);
+}
+
+}  // namespace testsupport
