@@ -19,7 +19,7 @@ fi
 declare -A files=(
     [archive]="archive/vxkomp.cpp archive/memory_stream.cpp archive/bmp_reader.cpp archive/jpeg_reader.cpp archive/vxk_loaders.cpp"
     [sound]="soundlib/vxsound.cpp soundlib/audio_device.cpp soundlib/error_text.cpp soundlib/wave_header.cpp"
-    [system]="archive/vxk_system.cpp platform/registry.cpp common/file_utils.cpp"
+    [system]="archive/vxk_system.cpp platform/registry.cpp platform/hive.cpp common/file_utils.cpp"
     [loaders]="archive/bmp_reader.cpp archive/jpeg_reader.cpp archive/vxk_loaders.cpp"
 )
 declare -A corpus=(
