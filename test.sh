@@ -13,9 +13,10 @@ esac
 export QT_QPA_PLATFORM=offscreen
 export ALSOFT_DRIVERS=null
 if [ "${1:-}" = --sanitize ]; then
-    # Leaks are findings too; so far neither our code nor Qt, OpenAL or
-    # fontconfig leaves any that needs suppressing.
+    # Leaks are findings too; what system libraries keep to the end is
+    # suppressed line by line, each with its reason, in lsan.supp.
     export ASAN_OPTIONS=detect_leaks=1
+    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1
 fi
 cd "$build"
