@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs the Debian packages listed in
-# scripts/packages.txt that are missing, then configures and builds into build/.
+# scripts/packages.txt that are missing, then configures and builds into build/,
+# or with --sanitize into build-sanitize/ with ASan and UBSan.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -33,12 +34,16 @@ install_missing() {
 }
 
 build() {
-    local type=${BUILD_TYPE:-RelWithDebInfo}
-    if [ ! -f "$root/build/build.ninja" ]; then
-        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$type"
+    local type=${BUILD_TYPE:-RelWithDebInfo} dir=$root/build options=()
+    if [ "${1:-}" = --sanitize ]; then
+        dir=$root/build-sanitize
+        options=(-DKVR_SANITIZE=ON)
     fi
-    cmake --build "$root/build"
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}"
+    fi
+    cmake --build "$dir"
 }
 
 install_missing
-build
+build "$@"

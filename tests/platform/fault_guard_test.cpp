@@ -20,10 +20,16 @@ TEST(FaultGuard, TellsCompletionExceptionsAndFaultsApart) {
 }
 
 TEST(FaultGuard, AGuardCanRunAgainAfterAFaultAndRestoresTheHandlers) {
+    // The handlers that were there before: the defaults, or a sanitizer's own.
+    constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+    struct sigaction before[4] {};
+    for (int i = 0; i < 4; ++i) sigaction(kSignals[i], nullptr, &before[i]);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(RunGuarded([] { std::raise(SIGBUS); }), GuardResult::Fault);
-    struct sigaction now {};
-    sigaction(SIGSEGV, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    for (int i = 0; i < 4; ++i) {
+        struct sigaction now {};
+        sigaction(kSignals[i], nullptr, &now);
+        EXPECT_EQ(now.sa_handler, before[i].sa_handler) << "signal " << kSignals[i];
+    }
 }
 
 TEST(FaultGuard, AFaultInANestedGuardIsCaughtByTheInnerOne) {
