@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, and runs every test headless.
 # ./test.sh --sanitize runs the same suite built with ASan and UBSan in
 # build-sanitize/; the first finding fails the test that hit it.

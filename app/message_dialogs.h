@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game's presenter of the error report: modal message boxes with the
 // captions and buttons of the toolkit the game was designed with, and the

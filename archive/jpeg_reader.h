@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // JPEG files read from memory with libjpeg: full size, the accurate integer
 // transform and fancy upsampling; CMYK and YCCK pictures are turned into RGB

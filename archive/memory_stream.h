@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A growable byte buffer with a position, the stream type of the archive
 // module. Reads stop at the end; writes at the position overwrite and grow.

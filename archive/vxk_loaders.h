@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Loaders that turn archive members (or loose files) into pictures and text
 // lines. Each one extracts the member with VXK_GetFileStream, decodes it and

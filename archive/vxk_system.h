@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // System archives: archives installed once per machine into the system
 // folder and registered under the subkey SystemVXKFiles of the machine key

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The archive module VXKOMP.
 //
 // VXK archive layout (integers little-endian, N members, L name bytes, D

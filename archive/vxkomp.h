@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The archive module VXKOMP: the table of open VXK archives, member lookup
 // and extraction, and the member checksum.

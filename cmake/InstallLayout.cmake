@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Where the installed files go, relative to the prefix, and which package
 # takes what. Everything installed without a component lands in the game's
 # package; the sound library names its own components.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The desktop files, the launcher, the manuals and the Debian packages. The
 # programs, the library, the archives and the icons install from their own
 # folders; anything installed without a component goes into the game's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program-wide record of the nineteen user settings. Each field is named
 // like the registry value that stores it. Until the settings are loaded

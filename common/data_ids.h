@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The header values that mark the game's own data archives. The data build
 // writes them (data/CMakeLists.txt reads this file) and the start-up

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Who plays each side of a match: a person or the computer at a level. The
 // choice belongs to the player, not to the role, so it swaps roles with the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The computer opponent's public face: positions of the wall game on fields
 // of 3 x 3 to 8 x 8, a move for the side to move at a level, and exact

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Heuristic estimate of the walls the builder still needs, and a shallow
 // alpha-beta over it for positions where no proof fits in the time.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Exact search on several threads: at each budget the root's moves are
 // shared out; each thread has a transposition table of its own.

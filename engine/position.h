@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Internal board: 64-bit sets on an 8-wide grid (bit = row * 8 + column,
 // both 0-based). Squares outside a smaller field are permanent walls.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Exact search: "can the builder wall the king in within n walls?" as a
 // yes/no proof search, deepened over n. A king that survives returns the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Transposition table of proven bounds, keyed by the canonical board.
 // Each entry keeps the value's bounds and, for a lower bound, the squares

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Exact values of the game on a 4 x 5 window, every wall set and king square;
 // used upright and turned (5 x 4).

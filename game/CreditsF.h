@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The credits window: the credits picture with the authors' names, and the
 // king running across it with the ogre on its heels until it is closed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The match status dialog, shown before round 1, between the rounds and
 // after round 2. Its behaviour is GameStatusLogic's; this is its window.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The board as data: 10 x 10 cells, index = column * 10 + row, with the
 // border columns and rows 0 and 9 holding walls.

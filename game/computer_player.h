@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The computer's side of a match: a worker thread with its own engine that
 // searches one position at a time and hands its move back to the thread of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the rules and the match flow ask of the screen and the speakers.
 // Every effect does nothing by default, so the game runs without a window.

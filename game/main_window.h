@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The main window: the board picture with the king and ogre sprites, the
 // status line and the menu bar. Clicks and keys go to the match; the match's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The match of two rounds and the input of the main window: menu commands,
 // board clicks and game keys reach the rules through here.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The names of the pictures and sounds the game's windows load, written as
 // the game asks for them (lookup ignores their letter case).

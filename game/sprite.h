@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A transparent picture over the board: a 49 x 60 drawing surface of which
 // a box of 49 x 50 (or 60) shows. The transparent colour is the colour of

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian packages kvarelo, libvxsound2 and libvxsound-dev as a
 # distribution would: Debian's hardening flags, the /usr prefix, no tests.
 #   packaging/build-packages.sh BUILD_DIR [OUT_DIR]

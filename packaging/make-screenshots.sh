@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the screenshots of the metainfo from the built game: the title screen
 # and a match in progress, into packaging/screenshots/. For maintainers; needs
 # xvfb, xdotool and imagemagick.

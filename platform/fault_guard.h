@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Runs a piece of work and catches what would otherwise end the process: a
 // C++ exception, or a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL) raised

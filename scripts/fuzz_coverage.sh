@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Line coverage of each fuzz target's own files from its corpus. Builds the
 # plain corpus runners with clang's source-based coverage into
 # build-coverage/, replays every corpus and prints llvm-cov's report for the

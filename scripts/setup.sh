@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared set-up of run.sh and test.sh: installs the Debian packages listed in
 # scripts/packages.txt that are missing, then configures and builds into build/,
 # or with --sanitize into build-sanitize/ with ASan and UBSan.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Gives every file under version control that has no SPDX header one, as a
 # comment in the file's own syntax. Files that .reuse/dep5 covers are left
 # alone; a file that cannot hold a comment gets a FILE.license beside it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The settings dialog: animation, music, effects and remarks with their
 // volumes (previewed while a bar moves), the king's eight keys, the loading

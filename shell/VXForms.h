@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The text viewer for the information texts and the catalogue of the
 // maker's other products, with the memo helpers the shell's windows share.

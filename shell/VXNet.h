@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The web link: the maker's addresses, built in and replaced from the list
 // in the shared system archive, and the command that opens the web page.

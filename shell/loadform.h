@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The start-up sequence with its loading window, and the table of the
 // game's sound buffers.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game's sound layer over the VXSound library: initialises the library,
 // turns a sound's file name into a buffer number (the WAV read from a loose

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A small audio device layer over OpenAL Soft, shaped like the DirectSound
 // objects the buffer table was designed around: a device for the default

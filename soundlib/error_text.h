@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The library's last-error text: 256 bytes of Windows-1250, " " when the
 // library is loaded. Messages are written in UTF-8 and encoded on the way in.

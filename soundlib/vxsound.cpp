@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fifteen exports: a table of 255 numbered buffers on one audio device,
 // with every check, code and message of the interface. The messages are
 // UTF-8 here; the last-error text holds them in Windows-1250.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The canonical 44-byte WAV header, read at its fixed offsets (little-endian)
 // without walking the chunk list or checking any tag:

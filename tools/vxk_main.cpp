@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vxk: makes, reads and checks VXK archives with the game's own archive
 // module. Every report of the module goes to standard error, one line each;
 // the exit status is 0 on success, 1 after a failure, 2 for a wrong command

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Writing VXK archives: the packing side of the archive format, for the vxk
 // tool and for programs that need real archives (benchmarks, fuzz seeds).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Archive benchmarks. Each one runs next to its anchor, the plain code for
 // the same work on the same bytes, and the run ends with a table of the
 // ratios (see kRatios). The member sets are larger than the processor's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The member set of the archive benchmarks: 96 members of 4 KB to 8 MB,
 // about 128 MB in all (far more than the processor's caches hold), with

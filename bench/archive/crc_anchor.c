@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The anchor of "vxk crc": a byte-table CRC-32 over a file read in 64 KB
  * pieces. */
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The anchor of "vxk verify": reads the archive whole, then inflates each
  * zlib member with zlib's uncompress() into a buffer of its original size
  * and runs a byte-table CRC-32 over it (stored members: the CRC over the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the benchmarks' member set as one archive of zlib members and a
 // file of the same bytes: vxk_bench_archive ARCHIVE FILE.
 #include <cstdio>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Times whole processes on the same files and prints each one's median over
 # RUNS runs (default 5) on one core (CORE, default 2), with the ratio to its
 # anchor:

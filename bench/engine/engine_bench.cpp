@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine's figures: proof nodes a second (and the window table's gain
 // against the same search without it), the time to prove each small field,
 // the master's time per move on mid-game 8 x 8 positions, the window

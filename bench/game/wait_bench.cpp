@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The animations' wait for a timer tick blocks in the event loop: the CPU
 // column stays near zero while the real time is the tick's interval.
 

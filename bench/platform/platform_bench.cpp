@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Settings hive benchmarks, each next to its anchor on the same bytes:
 //   HiveParse       20,000 values in one key    | SplitLines: find every "\n"
 //   HiveSerialize   the same hive written back  | CopyBytes: the file's bytes copied

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Creating a buffer from a 1 MB WAV through the sound layer, from a loose
 // file and from an archive member, and the layer's play call.
 

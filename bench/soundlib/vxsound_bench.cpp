@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Creating a buffer from a WAV image of 1 MB, and the play call; the memory
 // that the largest sound takes, from a sparse WAV file.
 

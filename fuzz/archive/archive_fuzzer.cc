@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opens any bytes as a VXK archive in both modes, extracts every member and
 // decodes each one as a bitmap, a JPEG picture and text.
 

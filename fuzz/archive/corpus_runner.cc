@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target over files and folders of inputs, without libFuzzer:
 // the corpus as a regression test.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the folders that the fuzz seeds are packed from: the kinds of
 // members the game keeps in its archives, small.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parses any bytes as a hive file and checks what the registry relies on:
 // the written text parses back to the same text, every line that could not
 // be parsed is written back, and every value, read or newly set, reads back

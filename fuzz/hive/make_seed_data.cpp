@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the seed hives of the hive fuzz target into a folder, through the
 // registry itself: a user hive with the nineteen settings, a machine hive
 // with the application folder and installed archives, one with odd names

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Decodes any bytes as a member: straight through the BMP reader, the JPEG
 // reader and the line splitter, then as a loose file through the loaders,
 // which find it under a name of other letter case and "\" separators.

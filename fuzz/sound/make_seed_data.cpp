@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the sound fuzz seeds: WAV images from the sound generators' writer,
 // in the formats the library plays and a few it refuses, each behind the
 // harness's 8-byte control block.

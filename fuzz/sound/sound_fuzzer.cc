@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the sound library's C interface with a fuzzed WAV image: a buffer
 // from memory and one from a file, then position, volume, play, stop and
 // destroy on both. The library is initialised once (on OpenAL's silent

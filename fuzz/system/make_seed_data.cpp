@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the system-archive fuzz seeds from archives packed by the vxk tool
 // (data versions 2, 3 and 0) and a machine hive written by the registry
 // layer that registers the installed copy in the system folder.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opens the shared system archive Zanto.VXK with a fuzzed own copy, a fuzzed
 // installed copy and a fuzzed machine hive (system.reg): the version probes,
 // the install into the system folder and the open of the chosen copy.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Fonts that stand in for the ones the windows were laid out with:
 // Liberation Sans has the metrics of Arial and stands in for both Arial and

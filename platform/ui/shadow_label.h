@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A transparent label whose caption can be drawn with a drop shadow of its
 // own colour, size and position, as the label components of the window

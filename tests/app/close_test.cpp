@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Closing the main window ends the program, also from inside a nested wait.
 // Its own program: quitting ends every event loop of the process.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows' icon: every size of the desktop icons, the same pictures.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's modules as the entry starts them, over an application
 // directory that holds copies of the built archives.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The computer as a player in the real main window: matches against a person
 // in both roles and against itself, the cancel paths, the hint and the
 // stored choice of players.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The game's windows carry its icon (_NET_WM_ICON) on a real X server: the
 # main window and a dialog, in each size up to 128 x 128 (Qt leaves
 # larger ones out). Skipped without Xvfb, xprop or xdotool.

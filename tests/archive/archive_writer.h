@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Builds VXK archives for tests. Build() lays out a valid archive from a
 // list of members; every header field, entry, name, record and the trailer

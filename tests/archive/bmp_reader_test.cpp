@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bitmap reader: every accepted layout decodes to the picture it holds,
 // and damaged files are told apart as data that ends early or invalid data.
 #include <gtest/gtest.h>

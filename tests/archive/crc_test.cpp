@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The member checksum: its published values, its piecewise reading and its
 // difference from the usual CRC-32.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Member lookup across the open archives and loose files, and extraction
 // with its length and checksum checks, in both open modes.
 #include <gtest/gtest.h>

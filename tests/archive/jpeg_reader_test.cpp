@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The JPEG reader: full-size accurate decoding, and data that ends early
 // told apart from data that is no JPEG.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The typed loaders over the archive module: which decoder a name gets,
 // which message a failure gives, and text lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // System archives: which copy opens, when the own copy is installed, and
 // the registry value that remembers it.
 #include <gtest/gtest.h>

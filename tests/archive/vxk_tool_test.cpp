@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vxk tool, run as a program: packing, reading back, checking,
 // unpacking, and its reports and exit statuses.
 #include <gtest/gtest.h>

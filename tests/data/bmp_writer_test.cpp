@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bitmap writer: header fields for a range of sizes, the bottom-up BGR
 // rows with their padding, and a round trip through the game's reader.
 #include <gtest/gtest.h>

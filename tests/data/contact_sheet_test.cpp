@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contact sheet: every picture below a folder, found in a natural
 // order, shown at twice its size.
 #include <gtest/gtest.h>

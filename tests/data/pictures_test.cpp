@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game's pictures: every name and size the data needs, sprites whose
 // key colour is only their background, the board's geometry, the wall's
 // frames, the windows' pictures, and the files as the game reads them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound generator: the WAV writer's header, the synthesised music and
 // effects as the game reads them, the loop seam of the music, the reader of
 // espeak-ng's WAV files and the preparation of the king's remarks.

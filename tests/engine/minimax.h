@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A plain game-tree search of the wall game written apart from the engine,
 // on the public position layout, for comparing the engine's answers: "can

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The board and the sprites on a high-resolution screen: at a scale factor
 // of 2 every picture pixel becomes a uniform 2 x 2 block, and at 1.5 no
 // colour appears that the picture does not hold.

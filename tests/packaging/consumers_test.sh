@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the sound library's packages' parts into a temporary prefix and
 # builds a C program against them twice: with the C compiler and
 # pkg-config, and as a CMake project that finds VXSound. Both must run.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian packages as a distribution would take them.
 #   debian_test.sh build SOURCE_DIR PACKAGE_BUILD_DIR
 #       builds kvarelo, libvxsound2 and libvxsound-dev with the hardening

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a temporary prefix and starts the installed game
 # through its launcher, headless, until its loading has finished.
 #   install_test.sh CMAKE BUILD_DIR GAMESDIR GAMELIBDIR GAMEDATADIR LIBDIR DATADIR MANDIR

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The manual pages render with man, without a warning, and name their
 # program and its options.
 #   manual_test.sh PAGE...

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Licensing information for every file: `reuse lint`. Until the SPDX
 # headers are in the tree, a copy of it gets them from
 # scripts/spdx-headers.sh first; once they are, the tree itself is linted.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The product catalogue: its size on tall and small screens, enlarging and
 // shrinking, the details and pictures of a product, broken product data,
 // and the window that closes itself without its list.

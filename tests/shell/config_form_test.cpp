@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings dialog: what it shows, what OK, the save command, reset and
 // the ways of closing it take over, save and play.
 #include <gtest/gtest.h>

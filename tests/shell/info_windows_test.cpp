@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The information windows: the text viewer and where its text comes from,
 // the menu's texts, the about window and the web link.
 #include <gtest/gtest.h>

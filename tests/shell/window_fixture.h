@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Shell windows under test: a started archive module whose loose files lie
 // in base, a separate current directory (disk) for files on disk, a fresh

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Buffer creation through the sound layer: where a sound file is found, how
 // it is read, which numbers are handed out and what is refused.
 

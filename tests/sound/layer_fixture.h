@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The sound layer over the real VXSound library, with the archive module
 // started in a fresh temporary folder that is also the current directory.

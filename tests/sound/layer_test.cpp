@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound layer's life cycle, its checks of buffer numbers, modes and
 // volumes, and its reports of what the library refuses, on OpenAL's null
 // output.

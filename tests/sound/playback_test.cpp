@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the sound layer makes the library play, heard through OpenAL's wave
 // output: the program points OpenAL at a WAV file before anything opens it,
 // so that it has a wave output; each case plays, closes the library (which

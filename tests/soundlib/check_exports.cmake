@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 ZANTO Software
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails unless the library's dynamic symbol table defines exactly the fifteen
 # exports. Run with -DNM=<nm> -DLIBRARY=<libVXSound.so>.
 set(expected

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The fifteen exports of libVXSound.so as a foreign caller finds them: the
 // library loaded by its file name with dlopen, each function by its name with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound library through its C interface, as a foreign caller sees it:
 // result codes and last-error texts of every export, on the null output.
 

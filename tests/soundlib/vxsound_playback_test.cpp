@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the sound library plays, heard through OpenAL's wave output: the
 // program points OpenAL at a WAV file before it loads the library, plays,
 // closes the device (which completes the file) and looks at the recording.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // WAV images for the sound library's tests and benchmarks: PCM tones in a
 // canonical 44-byte header, and little-endian field pokes to bend a header.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Drives modal windows in tests: each time a new modal window comes up, the
 // next step of the script runs on it. A step that is missing, or a window

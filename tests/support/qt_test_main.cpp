@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test entry for programs that need widgets: one QApplication, headless and
 // with the silent audio output unless the environment chooses otherwise.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A presenter for tests: records every beep and dialog in order and answers
 // confirmations from a queue (No when the queue is empty).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test entry for programs without widgets. Both entries default to the
 // headless Qt platform and the silent audio output.
 #include <gtest/gtest.h>

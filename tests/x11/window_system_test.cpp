@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows as the window system sees them: the titles it is given, where
 // the dialogs come up, and what the window manager lets the user do.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test entry for the checks that need a real window system: one Xvfb server
 // with openbox for the whole program. Without them every case skips.
 #include <gtest/gtest.h>

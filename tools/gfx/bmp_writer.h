@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Windows bitmap files as the game's archives hold them: 24 bits per pixel,
 // uncompressed, a 40-byte info header, rows bottom-up and padded to four

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Drawing pixel art by parts. Shapes are filled into a map of part numbers
 // (no anti-aliasing); Render() turns the map into pixels: each part gets its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The king: a crowned old man in a red robe with a purple cape and ermine
 // trim, drawn in any of the views the game shows.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the game's pictures, or a contact sheet of pictures.
 //
 //   kvr_make_gfx OUTDIR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one palette of the game's pictures. Every material is a ramp of five
 // shades: outline, dark, mid, light, highlight. No colour here is the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Every picture the game's data holds, by its path below the output folder
 // ("/" between folders), and the writing of them.

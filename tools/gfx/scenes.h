@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The composed pictures: the title, the credits background, the maker's
 // logo and the program's icons.

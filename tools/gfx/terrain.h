@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The ground of the game: dithered grass, the board of 8 x 8 squares and
 // the stone wall that is built on a square.

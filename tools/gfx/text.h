@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Pixel-art lettering: glyphs drawn without anti-aliasing, then filled with
 // a banded ramp, bevelled, outlined and given a drop shadow.

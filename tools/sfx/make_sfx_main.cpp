@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kvr_make_sfx OUTDIR: writes the game's music, effects and the king's
 // remarks below OUTDIR (SFXDATA/MUSIC, SFXDATA/SFX, SFXDATA/SPEECH) as
 // 16-bit mono 22050 Hz WAV files, and prints length, peak and RMS of each.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The king's spoken remarks: the texts, espeak-ng run as a child process,
 // and the conversion of its output into the game's sound format.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Building blocks of the synthesised sounds: a seeded random source,
 // oscillators, a state-variable filter, envelopes and a plucked string.

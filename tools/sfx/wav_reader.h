@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reading RIFF WAVE files as other programs write them: the chunk list is
 // walked, "fmt " and "data" are taken wherever they stand, other chunks are

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Writing sounds as PCM WAV with the canonical 44-byte header: "RIFF", "WAVE",
 // a 16-byte "fmt " chunk, "data", then the samples, nothing else.

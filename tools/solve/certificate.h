@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Certificates of a builder strategy: for every position the strategy can
 // reach, the wall to place. The checker is independent of the engine's search.

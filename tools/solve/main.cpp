@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kvr_solve: exact analysis of a position of the wall game, and the
 // long-running proof of a field's value with its certificate.
 #include <atomic>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Turns a UTF-8 text into the form of the archives' texts: Windows-1250
 // with CR LF line ends.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 ZANTO Software
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* A C program that uses the installed VXSound: every one of its fifteen
  * functions, on the silent output. Exit status 0 when each answered as
  * documented, otherwise the number of the first check that failed. */
