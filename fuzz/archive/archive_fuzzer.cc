@@ -18,28 +18,21 @@
 #include "archive/vxk_loaders.h"
 #include "archive/vxkomp.h"
 #include "common/report.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 // Members looked at per archive; the rest of a huge table adds nothing.
 constexpr std::int32_t kMaxMembers = 64;
 
-class SilentPresenter final : public vx::ReportPresenter {
-public:
-    void Beep() override {}
-    bool ShowDialog(vx::DialogType, const std::string&, const std::string&) override { return false; }
-};
-
 struct Setup {
-    SilentPresenter presenter;
+    fuzzsupport::SilentPresenter presenter;
     vx::ScopedPresenter scope{presenter};
     std::string folder;
     std::string archive;
 
     Setup() {
-        std::string pattern = "/tmp/vxk-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
+        folder = fuzzsupport::MakeScratchFolder("vxk-fuzz");
         archive = folder + "/input.vxk";
         VXK_ModuleStart();
         VXK_deinit();

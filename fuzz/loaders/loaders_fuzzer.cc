@@ -20,25 +20,18 @@
 #include "archive/vxk_loaders.h"
 #include "archive/vxkomp.h"
 #include "common/report.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-class SilentPresenter final : public vx::ReportPresenter {
-public:
-    void Beep() override {}
-    bool ShowDialog(vx::DialogType, const std::string&, const std::string&) override { return false; }
-};
-
 struct Setup {
-    SilentPresenter presenter;
+    fuzzsupport::SilentPresenter presenter;
     vx::ScopedPresenter scope{presenter};
     std::string folder;
     std::string member;
 
     Setup() {
-        std::string pattern = "/tmp/vxk-loaders-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
+        folder = fuzzsupport::MakeScratchFolder("vxk-loaders-fuzz");
         std::filesystem::create_directories(folder + "/GfxData");
         member = folder + "/GfxData/Member.Jpg";
         VXK_ModuleStart();

@@ -32,6 +32,7 @@
 #include "common/apl_dir.h"
 #include "common/file_utils.h"
 #include "common/report.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/registry.h"
 
 namespace fs = std::filesystem;
@@ -41,23 +42,15 @@ namespace {
 constexpr std::string_view kSeparator = "\n#VXK-PART#\n";
 constexpr std::string_view kSystemDirMark = "@SYSDIR@";
 
-class SilentPresenter final : public vx::ReportPresenter {
-public:
-    void Beep() override {}
-    bool ShowDialog(vx::DialogType, const std::string&, const std::string&) override { return false; }
-};
-
 struct Setup {
-    SilentPresenter presenter;
+    fuzzsupport::SilentPresenter presenter;
     vx::ScopedPresenter scope{presenter};
     fs::path root;
     fs::path data;
     fs::path apl;
 
     Setup() {
-        std::string pattern = "/tmp/vxk-system-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
+        root = fuzzsupport::MakeScratchFolder("vxk-system-fuzz");
         data = root / "data";
         apl = root / "apl";
         setenv("XDG_DATA_HOME", data.c_str(), 1);
