@@ -35,8 +35,9 @@ function(kvr_gzip source name)
 endfunction()
 kvr_gzip(${KVR_PACKAGING_DIR}/man/kvarelo.6 kvarelo.6)
 kvr_gzip(${KVR_PACKAGING_DIR}/man/vxk.1 vxk.1)
+kvr_gzip(${KVR_PACKAGING_DIR}/man/kvr_solve.6 kvr_solve.6)
 kvr_gzip(${KVR_PACKAGING_DIR}/debian/changelog changelog.Debian)
-install(FILES ${KVR_GZ_DIR}/kvarelo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${KVR_GZ_DIR}/kvarelo.6.gz ${KVR_GZ_DIR}/kvr_solve.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${KVR_GZ_DIR}/vxk.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Each package's own copyright and changelogs.

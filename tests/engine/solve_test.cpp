@@ -100,6 +100,15 @@ TEST(SolveTool, PrintsValueAndBestMove) {
     EXPECT_NE(r.out.find("wall square 4,4 is the king's square"), std::string::npos);
 }
 
+TEST(SolveTool, AnswersHelpAndVersion) {
+    ToolRun r = RunSolve("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, 17), "usage: kvr_solve ");
+    r = RunSolve("--version");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "kvr_solve (Kvarelo) 2.10\n");
+}
+
 class Prove : public ::testing::Test {
 protected:
     void SetUp() override {

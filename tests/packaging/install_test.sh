@@ -38,7 +38,7 @@ lib="$prefix/$libdir"
 soname=$(objdump -p "$lib/libVXSound.so.2.10.0" | sed -n 's/^ *SONAME *//p')
 [ "$soname" = libVXSound.so.2 ] || fail "the library's soname is '$soname'"
 for f in include/vxsound.h "$libdir/pkgconfig/vxsound.pc" "$libdir/cmake/VXSound/VXSoundConfig.cmake" \
-    "$mandir/man6/kvarelo.6.gz" "$mandir/man1/vxk.1.gz" "$datadir/doc/kvarelo/copyright"; do
+    "$mandir/man6/kvarelo.6.gz" "$mandir/man6/kvr_solve.6.gz" "$mandir/man1/vxk.1.gz" "$datadir/doc/kvarelo/copyright"; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 for f in Kvr2.vxk Kvr2SFX.vxk Zanto.VXK VXAbout.VXK; do

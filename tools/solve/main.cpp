@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
+        } else if (a == "--version") {
+            std::cout << "kvr_solve (Kvarelo) " << KVR_VERSION << "\n";
+            return 0;
         }
     std::string error;
     auto options = solve::ParseOptions(args, error);
