@@ -14,17 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-engine::Position RandomPosition(int size, std::mt19937_64& rng, double wallShare, bool builderToMove) {
-    enginetest::Minimax m(size);
-    for (;;) {
-        engine::Position p{size, 0, {}, builderToMove};
-        p.king = {static_cast<int>(rng() % size) + 1, static_cast<int>(rng() % size) + 1};
-        for (int bit = 0; bit < size * size; ++bit)
-            if (bit != engine::SquareBit(size, p.king) && std::uniform_real_distribution<>(0, 1)(rng) < wallShare)
-                p.walls |= std::uint64_t{1} << bit;
-        if (!m.Steps(p.walls, engine::SquareBit(size, p.king)).empty()) return p;
-    }
-}
+using enginetest::RandomPosition;
 
 bool Legal(const engine::Position& p, engine::Square s) {
     if (s.column < 1 || s.row < 1 || s.column > p.size || s.row > p.size || p.HasWall(s) || s == p.king) return false;

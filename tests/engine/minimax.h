@@ -7,6 +7,7 @@
 // the builder wall the king in within n walls", trying every free square.
 
 #include <cstdint>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -78,5 +79,18 @@ private:
     int n_;
     std::unordered_map<std::uint64_t, Known> memo_;
 };
+
+// A random position of an n x n field with the king not walled in.
+inline engine::Position RandomPosition(int size, std::mt19937_64& rng, double wallShare, bool builderToMove) {
+    Minimax m(size);
+    for (;;) {
+        engine::Position p{size, 0, {}, builderToMove};
+        p.king = {static_cast<int>(rng() % size) + 1, static_cast<int>(rng() % size) + 1};
+        for (int bit = 0; bit < size * size; ++bit)
+            if (bit != engine::SquareBit(size, p.king) && std::uniform_real_distribution<>(0, 1)(rng) < wallShare)
+                p.walls |= std::uint64_t{1} << bit;
+        if (!m.Steps(p.walls, engine::SquareBit(size, p.king)).empty()) return p;
+    }
+}
 
 }  // namespace enginetest

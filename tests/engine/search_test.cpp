@@ -22,18 +22,7 @@ engine::EngineOptions Options(bool windowTable) {
     return o;
 }
 
-// A random position of an n x n field with the king not walled in.
-engine::Position RandomPosition(int size, std::mt19937_64& rng, double wallShare, bool builderToMove) {
-    for (;;) {
-        engine::Position p{size, 0, {}, builderToMove};
-        p.king = {static_cast<int>(rng() % size) + 1, static_cast<int>(rng() % size) + 1};
-        for (int bit = 0; bit < size * size; ++bit)
-            if (bit != engine::SquareBit(size, p.king) && std::uniform_real_distribution<>(0, 1)(rng) < wallShare)
-                p.walls |= std::uint64_t{1} << bit;
-        enginetest::Minimax m(size);
-        if (!m.Steps(p.walls, engine::SquareBit(size, p.king)).empty()) return p;
-    }
-}
+using enginetest::RandomPosition;
 
 class SmallFields : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
