@@ -6,6 +6,7 @@
 // scratch folder of their own.
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/report.h"
@@ -18,11 +19,19 @@ public:
     bool ShowDialog(vx::DialogType, const std::string&, const std::string&) override { return false; }
 };
 
-// A new folder /tmp/NAME-XXXXXX; a harness without one cannot run.
-inline std::string MakeScratchFolder(const std::string& name) {
-    std::string pattern = "/tmp/" + name + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-}
+// A new folder /tmp/NAME-XXXXXX for a harness's files, removed with all it
+// holds at the end; a harness without one cannot run.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& name) : path("/tmp/" + name + "-XXXXXX") {
+        if (!mkdtemp(path.data())) std::abort();
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string path;
+};
 
 }  // namespace fuzzsupport

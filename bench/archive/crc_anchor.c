@@ -8,16 +8,14 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "crc_table.h"
+
 static uint32_t table[256];
 static unsigned char piece[65536];
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    for (uint32_t k = 0; k < 256; ++k) {
-        uint32_t v = k;
-        for (int i = 0; i < 8; ++i) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
-        table[k] = v;
-    }
+    make_crc_table(table);
     int fd = open(argv[1], O_RDONLY);
     if (fd < 0) return 1;
     uint32_t c = 0;

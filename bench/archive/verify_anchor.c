@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include "crc_table.h"
+
 static uint32_t table[256];
 
 static int32_t get32(const unsigned char* p) {
@@ -18,11 +20,7 @@ static int32_t get32(const unsigned char* p) {
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    for (uint32_t k = 0; k < 256; ++k) {
-        uint32_t v = k;
-        for (int i = 0; i < 8; ++i) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
-        table[k] = v;
-    }
+    make_crc_table(table);
     FILE* f = fopen(argv[1], "rb");
     if (!f) return 1;
     fseek(f, 0, SEEK_END);

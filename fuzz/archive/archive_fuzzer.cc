@@ -28,20 +28,16 @@ constexpr std::int32_t kMaxMembers = 64;
 struct Setup {
     fuzzsupport::SilentPresenter presenter;
     vx::ScopedPresenter scope{presenter};
-    std::string folder;
+    fuzzsupport::ScratchFolder scratch{"vxk-fuzz"};
+    std::string folder = scratch.path;
     std::string archive;
 
     Setup() {
-        folder = fuzzsupport::MakeScratchFolder("vxk-fuzz");
         archive = folder + "/input.vxk";
         VXK_ModuleStart();
         VXK_deinit();
         // Loose files are looked for in an empty folder of our own.
         if (!VXK_Init(folder)) std::abort();
-    }
-    ~Setup() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

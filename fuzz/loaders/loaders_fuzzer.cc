@@ -27,20 +27,16 @@ namespace {
 struct Setup {
     fuzzsupport::SilentPresenter presenter;
     vx::ScopedPresenter scope{presenter};
-    std::string folder;
+    fuzzsupport::ScratchFolder scratch{"vxk-loaders-fuzz"};
+    std::string folder = scratch.path;
     std::string member;
 
     Setup() {
-        folder = fuzzsupport::MakeScratchFolder("vxk-loaders-fuzz");
         std::filesystem::create_directories(folder + "/GfxData");
         member = folder + "/GfxData/Member.Jpg";
         VXK_ModuleStart();
         VXK_deinit();
         if (!VXK_Init(folder)) std::abort();
-    }
-    ~Setup() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

@@ -45,12 +45,12 @@ constexpr std::string_view kSystemDirMark = "@SYSDIR@";
 struct Setup {
     fuzzsupport::SilentPresenter presenter;
     vx::ScopedPresenter scope{presenter};
-    fs::path root;
+    fuzzsupport::ScratchFolder scratch{"vxk-system-fuzz"};
+    fs::path root = scratch.path;
     fs::path data;
     fs::path apl;
 
     Setup() {
-        root = fuzzsupport::MakeScratchFolder("vxk-system-fuzz");
         data = root / "data";
         apl = root / "apl";
         setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -60,10 +60,6 @@ struct Setup {
         VXK_ModuleStart();
         VXK_deinit();
         if (!VXK_Init(root.string())) std::abort();
-    }
-    ~Setup() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 

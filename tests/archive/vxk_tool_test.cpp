@@ -38,23 +38,29 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the tool with args and collects its exit status and output.
-ToolRun Vxk(const std::vector<std::string>& args) {
-    static TempDir scratch;
-    const std::string outPath = (scratch.path() / "out").string();
-    const std::string errPath = (scratch.path() / "err").string();
+// Starts the tool with args and the given redirections; the child's id, or 0
+// when it could not start.
+pid_t SpawnVxk(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions) {
     std::vector<std::string> argv = {VXK_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0 ? pid : 0;
+}
+
+// Runs the tool with args and collects its exit status and output.
+ToolRun Vxk(const std::vector<std::string>& args) {
+    static TempDir scratch;
+    const std::string outPath = (scratch.path() / "out").string();
+    const std::string errPath = (scratch.path() / "err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
     ToolRun run;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
+    if (const pid_t pid = SpawnVxk(args, actions)) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -356,18 +362,12 @@ std::optional<std::string> VxkOnTerminal(const std::vector<std::string>& args) {
         return std::nullopt;
     }
     const std::string slave = ptsname(master);
-    std::vector<std::string> argv = {VXK_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
-    pid_t pid = 0;
     std::string seen;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
+    if (const pid_t pid = SpawnVxk(args, actions)) {
         // The child's few lines fit the terminal's buffer; read once it ended.
         waitpid(pid, nullptr, 0);
         fcntl(master, F_SETFL, O_NONBLOCK);
