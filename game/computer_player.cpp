@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "game/player.h"
+
 namespace game {
 
 engine::Position PositionOf(const Rules& rules) {
@@ -27,77 +29,24 @@ engine::Level LevelOf(vx::PlayerKind kind) {
     }
 }
 
-ComputerPlayer::ComputerPlayer(QObject* parent) : QObject(parent) {
-    options_.cacheDir = engine::DefaultCacheDir();
-    worker_ = std::thread([this] { Work(); });
-}
-
-ComputerPlayer::~ComputerPlayer() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-        pending_.reset();
-        cancel_ = true;
+std::chrono::milliseconds ComputerTiming::ThinkTime(engine::Level level) const {
+    if (think.count() > 0) return think;
+    switch (level) {
+        case engine::Level::Master: return std::chrono::milliseconds(2000);
+        case engine::Level::Advanced: return std::chrono::milliseconds(1000);
+        default: return std::chrono::milliseconds(300);
     }
-    wake_.notify_one();
-    worker_.join();
 }
 
-void ComputerPlayer::SetEngineOptions(const engine::EngineOptions& options) {
-    std::lock_guard lock(mutex_);
-    options_ = options;
+void ComputerPlayer::BeginTurn(ThinkJob job) {
+    job.level = level_;
+    job.timeLimit = timing_.ThinkTime(level_);
+    thinker_.Start(job);
 }
 
-void ComputerPlayer::Start(const Job& job) {
-    {
-        std::lock_guard lock(mutex_);
-        pending_ = job;
-        cancel_ = true;
-    }
-    wake_.notify_one();
-}
-
-void ComputerPlayer::Cancel() {
-    std::lock_guard lock(mutex_);
-    pending_.reset();
-    cancel_ = true;
-}
-
-bool ComputerPlayer::Busy() const {
-    std::lock_guard lock(mutex_);
-    return running_ || pending_.has_value();
-}
-
-bool ComputerPlayer::Searching() const {
-    std::lock_guard lock(mutex_);
-    return running_;
-}
-
-void ComputerPlayer::Work() {
-    std::unique_ptr<engine::Engine> engine;
-    for (;;) {
-        Job job;
-        engine::EngineOptions options;
-        {
-            std::unique_lock lock(mutex_);
-            running_ = false;
-            wake_.wait(lock, [this] { return quit_ || pending_.has_value(); });
-            if (quit_) return;
-            job = *pending_;
-            pending_.reset();
-            running_ = true;
-            cancel_ = false;
-            options = options_;
-        }
-        if (!engine) engine = std::make_unique<engine::Engine>(options);
-        std::optional<engine::Square> move =
-            engine->ChooseMove(job.position, job.level, job.seed, job.timeLimit, cancel_);
-        int column = move ? move->column : 0;
-        int row = move ? move->row : 0;
-        quint64 id = job.id;
-        QMetaObject::invokeMethod(
-            this, [this, id, column, row] { emit moveChosen(id, column, row); }, Qt::QueuedConnection);
-    }
+std::unique_ptr<Player> MakePlayer(vx::PlayerKind kind, const ComputerTiming& timing, Thinker& thinker) {
+    if (!vx::IsComputer(kind)) return std::make_unique<HumanPlayer>();
+    return std::make_unique<ComputerPlayer>(LevelOf(kind), timing, thinker);
 }
 
 }  // namespace game

@@ -26,6 +26,11 @@ public:
     virtual void AnimateWallBuild(int /*cellX*/, int /*cellY*/) {}
     // The king's walk by d; returns with the sprite at (cellX + 2, cellY + 2).
     virtual void AnimateKingMove(int /*d*/, int /*cellX*/, int /*cellY*/) {}
+    // True when the animation that just returned was cut short: the move it
+    // showed is not played.
+    virtual bool MoveCut() const { return false; }
+    // The finished wall at a square's top-left pixel, with no animation.
+    virtual void DrawWall(int /*cellX*/, int /*cellY*/) {}
     virtual void StopAnimationTimer() {}
 
     // The start of a round: the board background over the whole board

@@ -6,7 +6,6 @@
 // status line and the menu bar. Clicks and keys go to the match; the match's
 // effects come back here.
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "engine/engine.h"
 #include "game/effects.h"
 #include "game/match.h"
+#include "game/turn_loop.h"
 
 class QAction;
 class QEventLoop;
@@ -27,7 +27,7 @@ class QTimer;
 
 namespace game {
 
-class ComputerPlayer;
+class SearchWorker;
 class Sprite;
 class TNewGameForm;
 class TGameStatusForm;
@@ -75,17 +75,7 @@ struct MainWindowCommands {
     std::function<void(const vx::PlayerChoice&)> savePlayers;
 };
 
-// How long the computer thinks at each level and how long a move it found
-// waits, counted from the start of its turn, so that a person can follow it.
-struct ComputerTiming {
-    std::chrono::milliseconds pause{500};
-    std::chrono::milliseconds beginner{300};
-    std::chrono::milliseconds advanced{1000};
-    std::chrono::milliseconds master{2000};
-    std::chrono::milliseconds hint{1500};
-};
-
-class TForm1 : public QMainWindow, public GameEffects {
+class TForm1 : public QMainWindow, public GameEffects, public TurnHost {
     Q_OBJECT
 
 public:
@@ -95,6 +85,7 @@ public:
     void SetMatchDialogs(TNewGameForm* newGame, TGameStatusForm* status);
     MainWindowCommands& commands() { return commands_; }
     Match& match() { return match_; }
+    TurnLoop& turns() { return turns_; }
 
     // Menu handlers.
     void Novhra1Click();
@@ -112,6 +103,9 @@ public:
     void ZantoSoftwarenastiWWW1Click();
     // "Poradit tah": marks the best move for the person to move.
     void HintMClick();
+    // "Vzít tah zpět" and "Znovu".
+    void TakeBackMClick();
+    void RedoMClick();
 
     // Sets TimerTick, stops Timer1.
     void Timer1Timer();
@@ -125,6 +119,8 @@ public:
     void PlaySound(GameSound sound) override;
     void AnimateWallBuild(int cellX, int cellY) override;
     void AnimateKingMove(int d, int cellX, int cellY) override;
+    bool MoveCut() const override { return moveCut_; }
+    void DrawWall(int cellX, int cellY) override;
     void StopAnimationTimer() override;
     void DrawBoardBackground() override;
     void ShowKing(int left, int top) override;
@@ -138,11 +134,16 @@ public:
     bool ShowNewGameDialog() override;
     bool ShowStatusDialog() override;
 
-    // The computer's timing, and its engine's options (at its first search).
-    ComputerTiming timing;
+    // TurnHost
+    void After(std::chrono::milliseconds delay, std::function<void()> fn) override;
+    bool MenuWindowOpen() const override;
+    void CutMove() override;
+    void TurnChanged() override;
+
+    // The engine's options, taken at the computer's first search.
     void SetEngineOptions(const engine::EngineOptions& options);
-    // The computer searches a move or waits to play one.
-    bool ComputerThinking() const { return turnId_ != 0; }
+    // The computer searches a move, waits to play one or plays it.
+    bool ComputerThinking() const { return turns_.ComputerHasMove(); }
     // The computer's worker runs a search (its own, or the hint's).
     bool ComputerBusy() const;
     // The square the hint marks, while it is shown.
@@ -158,7 +159,12 @@ public:
     QAction* Novhra1;
     QAction* EndGameM;
     QAction* HintM;
-    QWidget* HintFrame;  // the hint's frame over the board
+    QAction* TakeBackM;
+    QAction* RedoM;
+    QWidget* HintFrame;      // the hint's frame over the board
+    QWidget* LastMoveFrame;  // the other side's last move
+    QWidget* CursorFrame;    // the keyboard's wall cursor
+    QLabel* MatchStateL;     // round and walls, beside the menus
 
     // The rules window; set by the program entry.
     QDialog* help = nullptr;
@@ -187,13 +193,9 @@ private:
     void StopWaitingForScene();
     std::string OgreFrame(const std::string& what) const;
     static void Run(const std::function<void()>& command);
-    // Starts the computer's search when it has the move; keeps the hint item's state.
-    void UpdateTurn();
-    void CancelComputer();
-    void MoveChosen(quint64 id, int column, int row);
-    void PlayChosen(quint64 id, int cell);
-    void RefreshHintItem();
-    void HideHint();
+    void MarkSquare(QWidget* frame, std::optional<int> cell);
+    // Hides the marks over the board while a move is shown.
+    void HideMarks();
 
     const vx::AppSettings& settings_;
     MainWindowCommands commands_;
@@ -204,14 +206,10 @@ private:
     std::mt19937 random_;
     QImage scratch_;  // frames of the end-of-round scene
     QEventLoop* sceneLoop_ = nullptr;
-    ComputerPlayer* computer_;
-    quint64 lastJob_ = 0;
-    quint64 turnId_ = 0;  // the computer's running turn, 0 for none
-    quint64 hintId_ = 0;  // the hint being searched, 0 for none
-    engine::Position turnPosition_;
-    engine::Position hintPosition_;
-    std::optional<engine::Square> hint_;  // the square the hint marks
-    QElapsedTimer turnClock_;
+    SearchWorker* worker_;
+    TurnLoop turns_;
+    bool moveCut_ = false;
+    QEventLoop* tickLoop_ = nullptr;
 };
 
 }  // namespace game

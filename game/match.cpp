@@ -4,6 +4,7 @@
 #include "game/match.h"
 
 #include <charconv>
+#include <iterator>
 
 #include "game/texts.h"
 
@@ -24,32 +25,32 @@ std::int32_t LabelNumber(const std::string& text) {
 
 void GameStatusLogic::FormShow(const std::string& player1, const std::string& player2) {
     guard_ = 0;
-    match_.InputReady = true;
+    match_.inputReady_ = true;
 
     winnerName = kWinnerUnknown;
     continueCaption = kContinueCaption;
     cancelEnabled = true;
 
-    switch (match_.RoundNumber) {
+    switch (match_.roundNumber_) {
         case 1:
             caption = kStatusCaptionInitial;
-            player1Name = player1;
-            player2Name = player2;
+            player1Name = match_.DisplayName(1, player1);
+            player2Name = match_.DisplayName(2, player2);
             round1Walls.clear();
             round2Walls.clear();
             break;
         case 2:
-            round1Walls = std::to_string(match_.RoundOutcome);
+            round1Walls = std::to_string(match_.roundOutcome_);
             caption = kStatusCaptionAfterRound1;
             break;
         case 3: {
             caption = kStatusCaptionFinal;
-            round2Walls = std::to_string(match_.RoundOutcome);
+            round2Walls = std::to_string(match_.roundOutcome_);
             continueCaption = kContinueCaptionFinal;
             cancelEnabled = false;
             // Round 1 counts player 2's walls, round 2 player 1's: fewer wins.
             std::int32_t a = LabelNumber(round1Walls);
-            std::int32_t b = match_.RoundOutcome;
+            std::int32_t b = match_.roundOutcome_;
             if (a == b)
                 winnerName = kWinnerDraw;
             else if (a > b)
@@ -64,18 +65,18 @@ void GameStatusLogic::FormShow(const std::string& player1, const std::string& pl
 }
 
 void GameStatusLogic::ContinueBtnClick() {
-    if (match_.RoundNumber == 3) {
+    if (match_.roundNumber_ == 3) {
         match_.EndGame();
-        match_.RoundNumber = 0;
+        match_.roundNumber_ = 0;
     } else {
-        match_.RoundOutcome = 2;
+        match_.roundOutcome_ = 2;
     }
     guard_ = 1;
 }
 
 void GameStatusLogic::CancelBtnClick() {
     match_.EndGame();
-    match_.RoundNumber = 0;
+    match_.roundNumber_ = 0;
     guard_ = 2;
 }
 
@@ -83,22 +84,42 @@ Match::Match(const vx::AppSettings& settings, GameEffects& effects)
     : settings_(settings),
       effects_(effects),
       rules_(settings, effects, [this](std::int32_t walls) { RoundEnd(walls); }),
-      status_(*this) {}
+      status_(*this) {
+    rules_.SetMoveHandler([this](const Move& move) { Played(move); });
+}
+
+RoundMoves* Match::RunningRound() {
+    if (roundNumber_ < 1 || roundNumber_ > 2) return nullptr;
+    return &history_[static_cast<std::size_t>(roundNumber_ - 1)];
+}
+
+const RoundMoves& Match::RoundHistory() const {
+    static const RoundMoves kNone;
+    if (!InProgress() || roundNumber_ < 1 || roundNumber_ > 2) return kNone;
+    return history_[static_cast<std::size_t>(roundNumber_ - 1)];
+}
 
 void Match::NewRound() {
-    InputReady = true;
+    inputReady_ = true;
+    if (RoundMoves* round = RunningRound()) round->clear();
+    undone_.clear();
     rules_.NewRound();
+}
+
+void Match::Played(const Move& move) {
+    if (RoundMoves* round = RunningRound()) round->push_back(move);
+    undone_.clear();
 }
 
 namespace {
 
 // Counts a match dialog or round end as running for its scope.
-class Busy {
+class BusyScope {
 public:
-    explicit Busy(int& count) : count_(count) { ++count_; }
-    ~Busy() { --count_; }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
+    explicit BusyScope(int& count) : count_(count) { ++count_; }
+    ~BusyScope() { --count_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
 
 private:
     int& count_;
@@ -107,9 +128,12 @@ private:
 }  // namespace
 
 void Match::Novhra1Click() {
-    Busy busy(busy_);
+    BusyScope busy(busy_);
     if (!effects_.ShowNewGameDialog()) return;
-    RoundNumber = 1;
+    roundNumber_ = 1;
+    history_ = {};
+    undone_.clear();
+    round1Walls_.reset();
     if (effects_.ShowStatusDialog()) {
         NewRound();
         effects_.SetEndGameEnabled(true);
@@ -117,18 +141,23 @@ void Match::Novhra1Click() {
 }
 
 void Match::RoundEnd(std::int32_t wallCount) {
-    Busy busy(busy_);
-    RoundOutcome = wallCount;
+    BusyScope busy(busy_);
+    // A computer's move reaches here with the two items enabled.
+    effects_.SetNewGameEnabled(false);
+    effects_.SetEndGameEnabled(false);
+    roundOutcome_ = wallCount;
+    if (roundNumber_ == 1) round1Walls_ = wallCount;
+    undone_.clear();
     effects_.SetStatus(kStatusCleared);
     effects_.RunRoundEndAnimation();
-    ++RoundNumber;
+    ++roundNumber_;
     effects_.ShowStatusDialog();
     effects_.HideOgre();
-    if (RoundOutcome == 2) NewRound();
+    if (roundOutcome_ == 2) NewRound();
 }
 
 int Match::PlayerToMove() const {
-    int builder = RoundNumber == 1 ? 2 : 1;
+    int builder = roundNumber_ == 1 ? 2 : 1;
     return rules_.phase() == WallPhase ? builder : 3 - builder;
 }
 
@@ -136,20 +165,59 @@ vx::PlayerKind Match::KindToMove() const {
     return PlayerToMove() == 1 ? players_.Player1 : players_.Player2;
 }
 
+std::string Match::DisplayName(int player, const std::string& typed) const {
+    vx::PlayerKind kind = player == 1 ? players_.Player1 : players_.Player2;
+    if (!typed.empty() || !vx::IsComputer(kind)) return typed;
+    auto index = static_cast<std::size_t>(kind);
+    if (index >= std::size(kPlayerKindNames)) return typed;
+    return std::string(kPlayerKindNames[index]);
+}
+
 bool Match::PlaySquare(int cell) {
     if (!AwaitingMove()) return false;
-    BeginInput();
+    inputReady_ = false;
     bool played = rules_.phase() == WallPhase ? rules_.PlaceWall(cell) : rules_.MoveKing(cell - rules_.kingCell());
     EndInput();
     return played;
 }
 
+bool Match::TakeBack(std::size_t count) {
+    RoundMoves* round = RunningRound();
+    if (!AwaitingMove() || !round || count == 0 || count > round->size()) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        undone_.push_back(round->back());
+        round->pop_back();
+    }
+    rules_.Restore(*round);
+    return true;
+}
+
+bool Match::Redo(std::size_t count) {
+    RoundMoves* round = RunningRound();
+    if (!AwaitingMove() || !round || count == 0 || count > undone_.size()) return false;
+    RoundMoves replayed = *round;
+    for (std::size_t i = 0; i < count; ++i) replayed.push_back(undone_[undone_.size() - 1 - i]);
+    // The moves of a redo were legal where they were taken back.
+    if (!rules_.Restore(replayed)) {
+        rules_.Restore(*round);
+        return false;
+    }
+    *round = std::move(replayed);
+    undone_.resize(undone_.size() - count);
+    return true;
+}
+
+void Match::ShowPosition() {
+    if (RoundMoves* round = RunningRound(); round && InProgress()) rules_.Restore(*round);
+}
+
 void Match::EndGame() {
-    if (!InputReady) return;
+    if (!inputReady_) return;
     effects_.SetEndGameEnabled(false);
-    RoundOutcome = 0;
+    roundOutcome_ = 0;
     rules_.HideKing();
-    InputReady = false;
+    inputReady_ = false;
+    undone_.clear();
     effects_.SetStatus(kStatusCleared);
     effects_.ShowLogo();
 }
@@ -157,18 +225,18 @@ void Match::EndGame() {
 void Match::BeginInput() {
     effects_.SetNewGameEnabled(false);
     effects_.SetEndGameEnabled(false);
-    InputReady = false;
+    inputReady_ = false;
 }
 
 void Match::EndInput() {
-    InputReady = true;
+    inputReady_ = true;
     effects_.SetNewGameEnabled(true);
     effects_.SetEndGameEnabled(InProgress());
 }
 
 void Match::Image4MouseDown(int x, int y) {
-    if (!InProgress()) InputReady = false;
-    if (!InputReady || ComputerToMove()) return;
+    if (!InProgress()) inputReady_ = false;
+    if (!inputReady_) return;
     BeginInput();
     if (rules_.phase() == WallPhase)
         rules_.WallPhaseClick(x, y);
@@ -178,19 +246,19 @@ void Match::Image4MouseDown(int x, int y) {
 }
 
 void Match::KralMouseDown() {
-    if (!InputReady || ComputerToMove()) return;
+    if (!inputReady_) return;
     effects_.SetStatus(kStatusKingThere);
     if (settings_.Sound) effects_.PlaySound(GameSound::Error);
 }
 
 void Match::FormKeyDown(int virtualKey) {
     effects_.CutRoundEndAnimation();
-    if (!InProgress()) InputReady = false;
-    if (!settings_.KeyControl || !InputReady || rules_.phase() == WallPhase || ComputerToMove()) return;
+    if (!InProgress()) inputReady_ = false;
+    if (!settings_.KeyControl || !inputReady_ || rules_.phase() == WallPhase) return;
 
     effects_.SetNewGameEnabled(false);
     effects_.SetEndGameEnabled(false);
-    InputReady = false;
+    inputReady_ = false;
 
     // Each binding sets the coordinates it names from where the sprite
     // stands now; the others keep what an earlier binding gave them.

@@ -5,12 +5,15 @@
 // The match of two rounds and the input of the main window: menu commands,
 // board clicks and game keys reach the rules through here.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/app_settings.h"
 #include "common/players.h"
 #include "game/effects.h"
+#include "game/move.h"
 #include "game/rules.h"
 
 namespace game {
@@ -75,18 +78,42 @@ public:
     // player 1 in round 2.
     int PlayerToMove() const;
     vx::PlayerKind KindToMove() const;
+    // The name the match shows for a player (1 or 2) whose name field holds
+    // typed: a computer with an empty name is named by its level.
+    std::string DisplayName(int player, const std::string& typed) const;
+
     // A round waits for the side to move: no click, key, round end or match
     // dialog is being handled.
-    bool AwaitingMove() const { return InProgress() && InputReady && busy_ == 0; }
-    bool ComputerToMove() const { return AwaitingMove() && vx::IsComputer(KindToMove()); }
+    bool AwaitingMove() const { return InProgress() && inputReady_ && busy_ == 0; }
     // Plays the side to move's move on a cell (0..99) through the rules'
-    // square operations, with the menus and input locked as for a click:
-    // the wall on that cell, or the king's step onto it. True when played.
+    // square operations, with input locked while it runs; the menu items
+    // stay as they are. True when played.
     bool PlaySquare(int cell);
 
-    std::int32_t RoundNumber = 0;
-    std::int32_t RoundOutcome = 0;
-    bool InputReady = false;
+    // The moves of both rounds of this match, as played; the running round's
+    // end where its moves have been taken back.
+    const std::array<RoundMoves, 2>& History() const { return history_; }
+    // The running round's moves; empty outside a round.
+    const RoundMoves& RoundHistory() const;
+    // Moves taken back and not yet replayed, the next to replay last.
+    const RoundMoves& Undone() const { return undone_; }
+    // Takes back the last count moves of the running round, or replays count
+    // of those taken back, at once: no animation and no sound. Only while
+    // the round waits for a move; false, with nothing changed, otherwise or
+    // when there are fewer moves.
+    bool TakeBack(std::size_t count);
+    bool Redo(std::size_t count);
+    // Shows the running round's position again as it stands.
+    void ShowPosition();
+
+    // The walls the builder used in round 1, once it has ended.
+    std::optional<std::int32_t> Round1Walls() const { return round1Walls_; }
+
+    std::int32_t roundNumber() const { return roundNumber_; }
+    std::int32_t roundOutcome() const { return roundOutcome_; }
+    bool inputReady() const { return inputReady_; }
+    // The round end (scene and status dialog) or a match dialog is running.
+    bool Busy() const { return busy_ != 0; }
 
     Rules& rules() { return rules_; }
     const Rules& rules() const { return rules_; }
@@ -94,9 +121,17 @@ public:
     bool InProgress() const { return rules_.king().visible; }
 
 private:
+    friend class GameStatusLogic;
+
     void RoundEnd(std::int32_t wallCount);
+    void Played(const Move& move);
     void BeginInput();
     void EndInput();
+    RoundMoves* RunningRound();
+
+    std::int32_t roundNumber_ = 0;
+    std::int32_t roundOutcome_ = 0;
+    bool inputReady_ = false;
 
     const vx::AppSettings& settings_;
     GameEffects& effects_;
@@ -104,6 +139,9 @@ private:
     GameStatusLogic status_;
     vx::PlayerChoice players_;
     int busy_ = 0;  // inside a match dialog or a round end
+    std::array<RoundMoves, 2> history_;
+    RoundMoves undone_;
+    std::optional<std::int32_t> round1Walls_;
 };
 
 }  // namespace game

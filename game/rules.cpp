@@ -15,10 +15,6 @@ namespace {
 // The eight neighbours in the order the enclosure test visits them.
 constexpr std::array<int, 8> kNeighbourOrder = {-11, -1, +9, +10, +11, +1, -9, -10};
 
-bool IsKingStep(int d) {
-    return std::find(kNeighbourOrder.begin(), kNeighbourOrder.end(), d) != kNeighbourOrder.end();
-}
-
 // The square of a cell index, as CellFromPoint would give it.
 CellPoint SquareOfCell(int cell) {
     CellPoint cp;
@@ -40,6 +36,10 @@ std::string_view SoundFileName(GameSound sound) {
     return {};
 }
 
+bool Rules::IsKingStep(int d) {
+    return std::find(kNeighbourOrder.begin(), kNeighbourOrder.end(), d) != kNeighbourOrder.end();
+}
+
 Rules::Rules(const vx::AppSettings& settings, GameEffects& effects, RoundEndHandler onRoundEnd)
     : settings_(settings), effects_(effects), onRoundEnd_(std::move(onRoundEnd)) {}
 
@@ -51,6 +51,15 @@ void Rules::NewRound() {
     king_ = KingSprite{kStartLeft, kStartTop, true};
     effects_.ShowKing(king_.left, king_.top);
 
+    ResetBoard();
+    effects_.SetStatus(kStatusBuildWall);
+
+    board_.Set(kStartCell, CellKing);
+    phase_ = WallPhase;
+    kingCell_ = kStartCell;
+}
+
+void Rules::ResetBoard() {
     board_.Fill(CellFree);
     for (int i = 0; i <= 9; ++i) {
         board_.Set(i * 10 + 9, CellWall);
@@ -58,11 +67,60 @@ void Rules::NewRound() {
         board_.Set(i, CellWall);
         board_.Set(i * 10, CellWall);
     }
-    effects_.SetStatus(kStatusBuildWall);
+}
 
-    board_.Set(kStartCell, CellKing);
-    phase_ = WallPhase;
-    kingCell_ = kStartCell;
+bool Rules::IsLegal(int cell) const {
+    if (cell < 0 || cell >= kCellCount || board_.Get(cell) != CellFree) return false;
+    return phase_ == WallPhase || IsKingStep(cell - kingCell_);
+}
+
+std::vector<int> Rules::LegalCells() const {
+    std::vector<int> cells;
+    for (int c = 0; c < kCellCount; ++c)
+        if (IsLegal(c)) cells.push_back(c);
+    return cells;
+}
+
+bool Rules::Apply(const Move& move) {
+    if (IsKingWalledIn()) return false;
+    if ((move.kind == Move::Kind::Wall) != (phase_ == WallPhase) || !IsLegal(move.cell)) return false;
+    if (move.kind == Move::Kind::Wall) {
+        board_.Set(move.cell, CellWall);
+        ++wallCount_;
+        phase_ = KingPhase;
+    } else {
+        board_.Set(move.cell, CellKing);
+        board_.Set(kingCell_, CellFree);
+        kingCell_ = move.cell;
+        phase_ = WallPhase;
+    }
+    return true;
+}
+
+bool Rules::Restore(const RoundMoves& moves) {
+    auto start = [this] {
+        ResetBoard();
+        board_.Set(kStartCell, CellKing);
+        kingCell_ = kStartCell;
+        phase_ = WallPhase;
+        wallCount_ = 0;
+    };
+    start();
+    bool legal = std::all_of(moves.begin(), moves.end(), [this](const Move& m) { return Apply(m); });
+    if (!legal) start();
+
+    effects_.StopAnimationTimer();
+    effects_.DrawBoardBackground();
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        CellPoint square = SquareOfCell(cell);
+        bool field = square.column >= 1 && square.column <= 8 && square.row >= 1 && square.row <= 8;
+        if (field && board_.Get(cell) == CellWall) effects_.DrawWall(square.cellX, square.cellY);
+    }
+    CellPoint king = SquareOfCell(kingCell_);
+    king_ = KingSprite{king.cellX + 2, king.cellY + 2, true};
+    effects_.ShowKing(king_.left, king_.top);
+    effects_.SetStatus(phase_ == WallPhase ? kStatusBuildWall : kStatusMoveKing);
+    return legal;
 }
 
 void Rules::Refuse(std::int32_t cell) {
@@ -78,10 +136,12 @@ bool Rules::BuildOn(const CellPoint& target) {
     }
     if (settings_.Sound) effects_.PlaySound(GameSound::Wall);
     effects_.AnimateWallBuild(target.cellX, target.cellY);
+    if (effects_.MoveCut()) return false;
     board_.Set(target.Index(), CellWall);
     ++wallCount_;
     phase_ = KingPhase;
     effects_.SetStatus(kStatusMoveKing);
+    if (onMove_) onMove_({Move::Kind::Wall, target.Index()});
     return true;
 }
 
@@ -113,6 +173,7 @@ bool Rules::StepTo(const CellPoint& target) {
     if (!IsKingStep(d)) return false;
 
     effects_.AnimateKingMove(d, target.cellX, target.cellY);
+    if (effects_.MoveCut()) return false;
     king_.left = target.cellX + 2;
     king_.top = target.cellY + 2;
     board_.Set(target.Index(), CellKing);
@@ -120,6 +181,7 @@ bool Rules::StepTo(const CellPoint& target) {
     kingCell_ = target.Index();
     phase_ = WallPhase;
     effects_.SetStatus(kStatusBuildWall);
+    if (onMove_) onMove_({Move::Kind::King, target.Index()});
     return true;
 }
 

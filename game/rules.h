@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "common/app_settings.h"
 #include "game/board.h"
 #include "game/effects.h"
+#include "game/move.h"
 
 namespace game {
 
@@ -23,6 +25,8 @@ struct KingSprite {
 class Rules {
 public:
     using RoundEndHandler = std::function<void(std::int32_t wallCount)>;
+    // Told of every move played, before a round end it causes.
+    using MoveHandler = std::function<void(const Move& move)>;
 
     Rules(const vx::AppSettings& settings, GameEffects& effects, RoundEndHandler onRoundEnd);
 
@@ -41,6 +45,22 @@ public:
 
     void HideKing();
 
+    void SetMoveHandler(MoveHandler handler) { onMove_ = std::move(handler); }
+
+    // The eight steps of the king, in the order the enclosure test visits them.
+    static bool IsKingStep(int d);
+    // Whether the side to move may play on the cell: a free cell for a wall,
+    // a free neighbour for the king.
+    bool IsLegal(int cell) const;
+    // Every cell the side to move may play on, in increasing order.
+    std::vector<int> LegalCells() const;
+
+    // Sets the round to where these moves lead from its start, and shows it
+    // at once: the board with its walls, the king at rest, the phase's
+    // status text. No sound, no animation, no round end. False, with the
+    // round left at its start, when a move is not legal where it comes.
+    bool Restore(const RoundMoves& moves);
+
     const Board& board() const { return board_; }
     Phase phase() const { return phase_; }
     std::int32_t kingCell() const { return kingCell_; }
@@ -57,10 +77,13 @@ private:
     bool BuildOn(const CellPoint& target);
     bool StepTo(const CellPoint& target);
     void EndIfWalledIn();
+    void ResetBoard();
+    bool Apply(const Move& move);
 
     const vx::AppSettings& settings_;
     GameEffects& effects_;
     RoundEndHandler onRoundEnd_;
+    MoveHandler onMove_;
     Board board_;
     Phase phase_ = WallPhase;
     std::int32_t kingCell_ = kStartCell;
