@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "common/app_settings.h"
@@ -18,6 +19,7 @@
 #include "engine/engine.h"
 #include "game/effects.h"
 #include "game/match.h"
+#include "game/round_end_scene.h"
 
 class QAction;
 class QEventLoop;
@@ -117,6 +119,9 @@ public:
     void Timer1Timer();
     // One step of the end-of-round scene.
     void FinalAnimTimerTimer();
+    // Starts the end-of-round scene without waiting for it.
+    void StartRoundEndScene();
+    const RoundEndScene& scene() const { return scene_; }
     // Starts Timer1 and runs the event loop until its tick.
     void WaitForTick();
 
@@ -164,10 +169,6 @@ public:
     QDialog* help = nullptr;
 
     bool TimerTick = false;
-    bool EndAnimRunning = false;
-    std::int32_t EndAnimState = 0;
-    std::int32_t EndAnimFrame = 0;
-    int OgreDirection = 1;
 
     void setVisible(bool visible) override;
 
@@ -177,15 +178,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    class SceneStage;
+
     void CreateMenus();
     // Loads a picture and draws it onto the board picture at (x, y).
     void DrawOnBoard(std::string_view name, int x, int y);
     void DrawOnSprite(Sprite* sprite, std::string_view name);
     // Loads a picture of the end-of-round scene into the scratch bitmap.
     void LoadScratch(const std::string& name);
-    void PlayIfSound(std::string_view name);
     void StopWaitingForScene();
-    std::string OgreFrame(const std::string& what) const;
     static void Run(const std::function<void()>& command);
     // Starts the computer's search when it has the move; keeps the hint item's state.
     void UpdateTurn();
@@ -203,6 +204,8 @@ private:
     bool shown_ = false;
     std::mt19937 random_;
     QImage scratch_;  // frames of the end-of-round scene
+    std::unique_ptr<SceneStage> sceneStage_;
+    RoundEndScene scene_;
     QEventLoop* sceneLoop_ = nullptr;
     ComputerPlayer* computer_;
     quint64 lastJob_ = 0;
