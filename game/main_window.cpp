@@ -75,6 +75,39 @@ constexpr Walk kWalks[] = {
 
 }  // namespace
 
+// The scene's pictures go through the scratch bitmap: a picture that does not
+// load leaves the last one there.
+class TForm1::SceneStage : public RoundEndStage {
+public:
+    explicit SceneStage(TForm1& form) : form_(form) {}
+
+    ScenePoint KingPosition() const override { return {form_.Kral->x(), form_.Kral->y()}; }
+    ScenePoint OgrePosition() const override { return {form_.Ogre->x(), form_.Ogre->y()}; }
+    void DrawOnOgre(std::string_view picture) override { DrawFromScratch(form_.Ogre, picture); }
+    void DrawOnKing(std::string_view picture) override { DrawFromScratch(form_.Kral, picture); }
+    void DrawOnBoard(std::string_view picture, int x, int y) override { form_.DrawOnBoard(picture, x, y); }
+    void MoveOgre(int left, int top) override { form_.Ogre->move(left, top); }
+    void ShowOgre() override {
+        form_.Ogre->show();
+        form_.Ogre->raise();
+    }
+    void HideOgre() override { form_.Ogre->hide(); }
+    void PlaySound(std::string_view name) override {
+        if (form_.commands_.playSound) form_.commands_.playSound(name);
+    }
+    void SetTimerInterval(int milliseconds) override { form_.FinalAnimTimer->setInterval(milliseconds); }
+    void StartTimer() override { form_.FinalAnimTimer->start(); }
+    void StopTimer() override { form_.FinalAnimTimer->stop(); }
+
+private:
+    void DrawFromScratch(Sprite* sprite, std::string_view picture) {
+        form_.LoadScratch(std::string(picture));
+        sprite->Draw(form_.scratch_);
+    }
+
+    TForm1& form_;
+};
+
 BoardPicture::BoardPicture(QWidget* parent) : QWidget(parent) {
     bitmap_ = QImage(kBoardPictureSize, kBoardPictureSize, QImage::Format_RGB32);
     bitmap_.fill(palette().color(QPalette::Window));
@@ -102,7 +135,9 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
       match_(settings, *this),
       random_(static_cast<std::mt19937::result_type>(
           std::chrono::system_clock::now().time_since_epoch().count())),
-      scratch_(Sprite::kWidth, Sprite::kSurfaceHeight, QImage::Format_RGB32) {
+      scratch_(Sprite::kWidth, Sprite::kSurfaceHeight, QImage::Format_RGB32),
+      sceneStage_(std::make_unique<SceneStage>(*this)),
+      scene_(*sceneStage_, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kvarelo 2.10"));
     setFont(platform::ui::DialogFont());
@@ -142,7 +177,7 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     FinalAnimTimer = new QTimer(this);
     FinalAnimTimer->setTimerType(Qt::PreciseTimer);
-    FinalAnimTimer->setInterval(200);
+    FinalAnimTimer->setInterval(RoundEndScene::kFrameInterval);
     connect(FinalAnimTimer, &QTimer::timeout, this, &TForm1::FinalAnimTimerTimer);
 
     HintFrame = new QFrame(client);
@@ -360,21 +395,21 @@ void TForm1::ShowLogo() {
         Image1->SetPicture(logo);
 }
 
+void TForm1::StartRoundEndScene() { scene_.Start(); }
+
 void TForm1::RunRoundEndAnimation() {
-    FinalAnimTimer->start();
-    EndAnimRunning = true;
-    EndAnimState = 0;
+    StartRoundEndScene();
     QEventLoop loop;
     sceneLoop_ = &loop;
     // Blocks in the event loop; ends early when the program quits.
-    while (EndAnimRunning) {
+    while (scene_.Running()) {
         if (loop.exec() != 0) break;
     }
     sceneLoop_ = nullptr;
 }
 
 void TForm1::StopWaitingForScene() {
-    EndAnimRunning = false;
+    scene_.Cut();
     if (sceneLoop_) sceneLoop_->quit();
 }
 
@@ -385,108 +420,12 @@ void TForm1::LoadScratch(const std::string& name) {
     if (commands_.loadBitmap && commands_.loadBitmap(name, picture) && !picture.isNull()) scratch_ = picture;
 }
 
-void TForm1::PlayIfSound(std::string_view name) {
-    if (settings_.Sound && commands_.playSound) commands_.playSound(name);
-}
-
-std::string TForm1::OgreFrame(const std::string& what) const {
-    return media::Ogre(OgreDirection, what);
-}
-
 void TForm1::FinalAnimTimerTimer() {
-    if (!settings_.Animation) StopWaitingForScene();
-    if (!EndAnimRunning) {
-        FinalAnimTimer->stop();
-        if (EndAnimState != 6) Ogre->hide();
-        return;
-    }
-    int left = Ogre->x();
-    int top = Ogre->y();
-    switch (EndAnimState) {
-        case 0: {
-            FinalAnimTimer->stop();
-            int kingLeft = Kral->x();
-            int kingTop = Kral->y();
-            int ogreLeft;
-            if (kingLeft < 207) {
-                OgreDirection = -1;
-                ogreLeft = kingLeft + 100;
-                LoadScratch(media::Ogre(-1, "1"));
-                Ogre->Draw(scratch_);
-                DrawOnBoard(media::kPatch, kingLeft + 100, kingTop - 2);
-            } else {
-                OgreDirection = +1;
-                ogreLeft = kingLeft - 100;
-                LoadScratch(media::Ogre(+1, "1"));
-                Ogre->Draw(scratch_);
-                DrawOnBoard(media::kPatch, kingLeft - 103, kingTop - 2);
-            }
-            Ogre->move(ogreLeft, kingTop);
-            Ogre->show();
-            Ogre->raise();
-            EndAnimFrame = 1;
-            EndAnimState = 2;
-            PlayIfSound(media::kOgreShows);
-            FinalAnimTimer->setInterval(2000);
-            FinalAnimTimer->start();
-            break;
-        }
-        case 2:
-        case 3:
-        case 4:
-        case 5: {
-            if (EndAnimState == 2) FinalAnimTimer->setInterval(200);
-            bool atWall = EndAnimState == 2 || EndAnimState == 3;
-            if (EndAnimFrame == 1) {
-                LoadScratch(OgreFrame("bum1"));
-            } else if (EndAnimFrame == 2) {
-                if (atWall) {
-                    const char* wall = media::kSmashFrames[EndAnimState == 2 ? 0 : 1];
-                    DrawOnBoard(wall, OgreDirection > 0 ? left + 47 : left - 50, top - 2);
-                }
-                LoadScratch(OgreFrame("bum2"));
-                PlayIfSound(media::kOgreBlow);
-            } else if (EndAnimFrame == 3) {
-                LoadScratch(OgreFrame("bum3"));
-            }
-            Ogre->Draw(scratch_);
-            if (++EndAnimFrame > 3) {
-                EndAnimFrame = 1;
-                static constexpr std::int32_t kNext[] = {0, 0, 3, 1, 5, 6};
-                EndAnimState = kNext[EndAnimState];
-            }
-            break;
-        }
-        case 1: {
-            LoadScratch(OgreFrame(std::to_string(EndAnimFrame)));
-            left += 5 * OgreDirection;
-            Ogre->move(left, top);
-            Ogre->Draw(scratch_);
-            EndAnimFrame = EndAnimFrame % 4 + 1;
-            if (Kral->x() == left + 50 * OgreDirection) {
-                EndAnimFrame = 1;
-                EndAnimState = 4;
-                LoadScratch(OgreFrame("1"));
-                Ogre->Draw(scratch_);
-            }
-            break;
-        }
-        case 6: {
-            if (EndAnimFrame >= 1 && EndAnimFrame <= 5)
-                LoadScratch(media::KingDeath(EndAnimFrame));
-            if (EndAnimFrame == 2) PlayIfSound(media::kDeath);
-            Kral->Draw(scratch_);
-            if (++EndAnimFrame > 5) {
-                StopWaitingForScene();
-                LoadScratch(OgreFrame("1"));
-                Ogre->Draw(scratch_);
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    const bool wasRunning = scene_.Running();
+    scene_.Tick();
+    if (wasRunning && !scene_.Running()) StopWaitingForScene();
 }
+
 void TForm1::HideOgre() { Ogre->hide(); }
 
 void TForm1::SetNewGameEnabled(bool enabled) {

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "common/app_settings.h"
@@ -17,6 +18,7 @@
 #include "engine/engine.h"
 #include "game/effects.h"
 #include "game/match.h"
+#include "game/round_end_scene.h"
 #include "game/turn_loop.h"
 
 class QAction;
@@ -111,6 +113,9 @@ public:
     void Timer1Timer();
     // One step of the end-of-round scene.
     void FinalAnimTimerTimer();
+    // Starts the end-of-round scene without waiting for it.
+    void StartRoundEndScene();
+    const RoundEndScene& scene() const { return scene_; }
     // Starts Timer1 and runs the event loop until its tick.
     void WaitForTick();
 
@@ -170,10 +175,6 @@ public:
     QDialog* help = nullptr;
 
     bool TimerTick = false;
-    bool EndAnimRunning = false;
-    std::int32_t EndAnimState = 0;
-    std::int32_t EndAnimFrame = 0;
-    int OgreDirection = 1;
 
     void setVisible(bool visible) override;
 
@@ -183,15 +184,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    class SceneStage;
+
     void CreateMenus();
     // Loads a picture and draws it onto the board picture at (x, y).
     void DrawOnBoard(std::string_view name, int x, int y);
     void DrawOnSprite(Sprite* sprite, std::string_view name);
     // Loads a picture of the end-of-round scene into the scratch bitmap.
     void LoadScratch(const std::string& name);
-    void PlayIfSound(std::string_view name);
     void StopWaitingForScene();
-    std::string OgreFrame(const std::string& what) const;
     static void Run(const std::function<void()>& command);
     void MarkSquare(QWidget* frame, std::optional<int> cell);
     // Hides the marks over the board while a move is shown.
@@ -205,6 +206,8 @@ private:
     bool shown_ = false;
     std::mt19937 random_;
     QImage scratch_;  // frames of the end-of-round scene
+    std::unique_ptr<SceneStage> sceneStage_;
+    RoundEndScene scene_;
     QEventLoop* sceneLoop_ = nullptr;
     SearchWorker* worker_;
     TurnLoop turns_;

@@ -9,9 +9,12 @@
 
 #include "common/app_settings.h"
 #include "game/main_window.h"
+#include "game/round_end_scene.h"
 #include "game/sprite.h"
 
 namespace {
+
+using game::RoundEndState;
 
 // The main window with its pictures and sounds recorded instead of loaded.
 class SceneTest : public ::testing::Test {
@@ -30,8 +33,7 @@ protected:
         form.ShowKing(left, top);
         loads.clear();
         form.FinalAnimTimer->setInterval(200);
-        form.EndAnimRunning = true;
-        form.EndAnimState = 0;
+        form.StartRoundEndScene();
     }
 
     // One tick; what it loaded.
@@ -80,7 +82,7 @@ TEST_P(SceneByColumnTest, RunsEveryStateAtItsPlaces) {
         EXPECT_EQ(Tick(), (std::vector<std::string>{wall, o + "bum2.bmp"}));
         EXPECT_EQ(Tick(), std::vector<std::string>{o + "bum3.bmp"});
     }
-    EXPECT_EQ(form.EndAnimState, 1);
+    EXPECT_EQ(form.scene().State(), RoundEndState::OgreWalks);
 
     // State 1: ten steps of five pixels towards the king.
     for (int step = 1; step <= 10; ++step) {
@@ -89,7 +91,7 @@ TEST_P(SceneByColumnTest, RunsEveryStateAtItsPlaces) {
         EXPECT_EQ(Tick(), expected) << "step " << step;
         EXPECT_EQ(form.Ogre->x(), c.ogreStart + 5 * step * c.direction);
     }
-    EXPECT_EQ(form.EndAnimState, 4);
+    EXPECT_EQ(form.scene().State(), RoundEndState::KingBlow1);
     EXPECT_EQ(form.Ogre->x(), c.kingLeft - 50 * c.direction);
 
     // States 4 and 5: two blows at the king.
@@ -102,7 +104,7 @@ TEST_P(SceneByColumnTest, RunsEveryStateAtItsPlaces) {
         if (f == 5) expected.push_back(o + "1.bmp");
         EXPECT_EQ(Tick(), expected);
     }
-    EXPECT_FALSE(form.EndAnimRunning);
+    EXPECT_FALSE(form.scene().Running());
     EXPECT_TRUE(Tick().empty());
     EXPECT_FALSE(form.FinalAnimTimer->isActive());
     EXPECT_TRUE(!form.Ogre->isHidden());  // kept until the status dialog closes
@@ -127,7 +129,7 @@ TEST_F(SceneTest, TheWallFramesLandOnTheSquareBesideTheKing) {
         EXPECT_EQ(board.pixelColor(wallX, 154), QColor(Qt::magenta)) << kingLeft;
         EXPECT_EQ(board.pixelColor(wallX - 1, 154), QColor(Qt::black)) << kingLeft;
         EXPECT_EQ(board.pixelColor(wallX + 48, 154 + 49), QColor(Qt::magenta)) << kingLeft;
-        form.EndAnimRunning = false;
+        form.CutRoundEndAnimation();
         Tick();
     }
 }
@@ -137,7 +139,7 @@ TEST_F(SceneTest, CutShortBeforeTheDeathTheNextTickHidesTheOgre) {
     Tick();
     Tick();
     form.CutRoundEndAnimation();  // a key
-    EXPECT_FALSE(form.EndAnimRunning);
+    EXPECT_FALSE(form.scene().Running());
     EXPECT_TRUE(!form.Ogre->isHidden());
     EXPECT_TRUE(Tick().empty());
     EXPECT_FALSE(!form.Ogre->isHidden());
@@ -156,7 +158,7 @@ TEST_F(SceneTest, WithAnimationOffTheFirstTickEndsTheScene) {
     settings.Animation = false;
     StartSceneWithKingAt(207, 156);
     EXPECT_TRUE(Tick().empty());
-    EXPECT_FALSE(form.EndAnimRunning);
+    EXPECT_FALSE(form.scene().Running());
     EXPECT_FALSE(!form.Ogre->isHidden());
 }
 
@@ -165,8 +167,8 @@ TEST_F(SceneTest, TheRoundEndWaitsForTheSceneAndAKeyEndsTheWait) {
     settings.Animation = true;
     QTimer::singleShot(300, &form, [this] { form.match().FormKeyDown(0x41); });
     form.RunRoundEndAnimation();
-    EXPECT_FALSE(form.EndAnimRunning);
-    EXPECT_EQ(form.EndAnimState, 2);  // the ogre had come into view and was pausing
+    EXPECT_FALSE(form.scene().Running());
+    EXPECT_EQ(form.scene().State(), RoundEndState::WallBlow1);  // the ogre had come into view and was pausing
 }
 
 struct WalkCase {
