@@ -12,13 +12,17 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 #include "game/GameStF.h"
 #include "game/computer_player.h"
+#include "game/search_worker.h"
 #include "game/media_names.h"
 #include "game/newgameF.h"
 #include "game/sprite.h"
@@ -37,7 +41,7 @@ constexpr int kClientWidth = 414;
 constexpr int kClientHeight = 444;
 constexpr int kWallFrameInterval = 200;
 constexpr int kWalkFrameInterval = 55;
-constexpr std::chrono::milliseconds kModalRetry{100};
+constexpr std::chrono::milliseconds kDemonstrationDialogTime{5000};
 
 QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     auto* bevel = new QFrame(parent);
@@ -47,19 +51,48 @@ QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     return bevel;
 }
 
-// The cell when the side to move may play it; otherwise the first one it may.
-int LegalOr(const Rules& rules, int cell) {
-    static constexpr int kSteps[] = {-11, -10, -9, -1, +1, +9, +10, +11};
-    auto legal = [&rules](int c) {
-        if (c < 0 || c >= kCellCount || rules.board().Get(c) != CellFree) return false;
-        int d = c - rules.kingCell();
-        return rules.phase() == WallPhase || std::find(std::begin(kSteps), std::end(kSteps), d) != std::end(kSteps);
-    };
-    if (legal(cell)) return cell;
-    for (int c = 0; c < kCellCount; ++c)
-        if (legal(c)) return c;
-    return cell;
+QWidget* SquareMark(QWidget* parent, const QString& name, const QString& border) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setStyleSheet(QStringLiteral("#%1 { border: %2; background: transparent; }").arg(name, border));
+    frame->hide();
+    return frame;
 }
+
+// Presses a dialog's default button after a time, unless a key or a mouse
+// button is pressed in it first.
+class AutoContinue : public QObject {
+public:
+    AutoContinue(QDialog& dialog, std::chrono::milliseconds after) : dialog_(dialog) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(after);
+        QObject::connect(&timer_, &QTimer::timeout, &dialog_, [this] {
+            if (auto* button = dialog_.findChild<QPushButton*>(); button && dialog_.isVisible()) {
+                for (QPushButton* b : dialog_.findChildren<QPushButton*>())
+                    if (b->isDefault()) button = b;
+                button->click();
+            }
+        });
+        dialog_.installEventFilter(this);
+        for (QWidget* child : dialog_.findChildren<QWidget*>()) child->installEventFilter(this);
+        timer_.start();
+    }
+    ~AutoContinue() override {
+        for (QWidget* child : dialog_.findChildren<QWidget*>()) child->removeEventFilter(this);
+        dialog_.removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) timer_.stop();
+        return false;
+    }
+
+private:
+    QDialog& dialog_;
+    QTimer timer_;
+};
 
 struct Walk {
     int d;
@@ -137,7 +170,9 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
           std::chrono::system_clock::now().time_since_epoch().count())),
       scratch_(Sprite::kWidth, Sprite::kSurfaceHeight, QImage::Format_RGB32),
       sceneStage_(std::make_unique<SceneStage>(*this)),
-      scene_(*sceneStage_, settings) {
+      scene_(*sceneStage_, settings),
+      worker_(new SearchWorker(this)),
+      turns_(match_, *this, *worker_, *this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kvarelo 2.10"));
     setFont(platform::ui::DialogFont());
@@ -151,10 +186,7 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
 
     Image1 = new BoardPicture(client);
     Image1->move(kBoardOrigin, kBoardOrigin);
-    connect(Image1, &BoardPicture::pressed, this, [this](int x, int y) {
-        match_.Image4MouseDown(x, y);
-        UpdateTurn();
-    });
+    connect(Image1, &BoardPicture::pressed, this, [this](int x, int y) { turns_.BoardClicked(x, y); });
     Bevel(client, 0, 0, 2, 414);
     Bevel(client, 0, 0, 414, 2);
     Bevel(client, 412, 0, 2, 414);
@@ -162,7 +194,7 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
 
     Kral = new Sprite(client);
     Kral->hide();
-    connect(Kral, &Sprite::pressed, this, [this] { match_.KralMouseDown(); });
+    connect(Kral, &Sprite::pressed, this, [this] { turns_.KingClicked(); });
     Ogre = new Sprite(client);
     Ogre->hide();
 
@@ -180,14 +212,11 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     FinalAnimTimer->setInterval(RoundEndScene::kFrameInterval);
     connect(FinalAnimTimer, &QTimer::timeout, this, &TForm1::FinalAnimTimerTimer);
 
-    HintFrame = new QFrame(client);
-    HintFrame->setObjectName(QStringLiteral("HintFrame"));
-    HintFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    HintFrame->setStyleSheet(QStringLiteral("#HintFrame { border: 3px solid #ffd000; background: transparent; }"));
-    HintFrame->hide();
-
-    computer_ = new ComputerPlayer(this);
-    connect(computer_, &ComputerPlayer::moveChosen, this, &TForm1::MoveChosen);
+    // Marks over the board: the hint in yellow, the last move in blue, the
+    // keyboard's cursor dashed in white. None takes the mouse.
+    HintFrame = SquareMark(client, QStringLiteral("HintFrame"), QStringLiteral("3px solid #ffd000"));
+    LastMoveFrame = SquareMark(client, QStringLiteral("LastMoveFrame"), QStringLiteral("3px solid #2f7dff"));
+    CursorFrame = SquareMark(client, QStringLiteral("CursorFrame"), QStringLiteral("2px dashed #ffffff"));
 
     CreateMenus();
     adjustSize();
@@ -203,6 +232,10 @@ void TForm1::CreateMenus() {
     EndGameM->setEnabled(false);
     HintM = hra->addAction(QStringLiteral("Poradit tah"), QKeySequence(Qt::Key_F12), this, &TForm1::HintMClick);
     HintM->setEnabled(false);
+    TakeBackM = hra->addAction(Q("Vzít tah zpět"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, &TForm1::TakeBackMClick);
+    TakeBackM->setEnabled(false);
+    RedoM = hra->addAction(QStringLiteral("Znovu"), QKeySequence(Qt::CTRL | Qt::Key_Y), this, &TForm1::RedoMClick);
+    RedoM->setEnabled(false);
     hra->addSeparator();
     hra->addAction(QStringLiteral("&Konec"), this, &TForm1::Konec1Click);
 
@@ -225,6 +258,13 @@ void TForm1::CreateMenus() {
     info->addSeparator();
     info->addAction(Q("Zanto Software na síti WWW"), QKeySequence(Qt::Key_F10), this,
                     &TForm1::ZantoSoftwarenastiWWW1Click);
+
+    // The match in sight, at the free end of the menu bar.
+    MatchStateL = new QLabel(menuBar());
+    MatchStateL->setObjectName(QStringLiteral("MatchStateL"));
+    MatchStateL->setContentsMargins(0, 0, 6, 0);
+    MatchStateL->hide();
+    menuBar()->setCornerWidget(MatchStateL, Qt::TopRightCorner);
 }
 
 void TForm1::SetMatchDialogs(TNewGameForm* newGame, TGameStatusForm* status) {
@@ -236,17 +276,8 @@ void TForm1::Run(const std::function<void()>& command) {
     if (command) command();
 }
 
-void TForm1::Novhra1Click() {
-    CancelComputer();
-    match_.Novhra1Click();
-    UpdateTurn();
-}
-
-void TForm1::EndGameMClick() {
-    match_.EndGameMClick();
-    CancelComputer();
-    UpdateTurn();
-}
+void TForm1::Novhra1Click() { turns_.NewGame(); }
+void TForm1::EndGameMClick() { turns_.EndGame(); }
 void TForm1::Konec1Click() { close(); }
 void TForm1::Monosti1Click() { Run(commands_.settings); }
 void TForm1::Npovda2Click() {
@@ -278,8 +309,7 @@ void TForm1::setVisible(bool visible) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    CancelComputer();
-    match_.FormClose();
+    turns_.Closing();
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) QApplication::quit();
 }
@@ -287,8 +317,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
     int vk = platform::VirtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                         event->nativeScanCode());
-    match_.FormKeyDown(vk);
-    UpdateTurn();
+    turns_.KeyPressed(vk);
     event->accept();
 }
 
@@ -302,10 +331,13 @@ void TForm1::WaitForTick() {
     Timer1->start();
     QEventLoop loop;
     connect(Timer1, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // The loop blocks until an event comes; it ends early when the program quits.
-    while (!TimerTick) {
+    QEventLoop* outer = std::exchange(tickLoop_, &loop);
+    // The loop blocks until an event comes; it ends early when the program
+    // quits or the move is cut short.
+    while (!TimerTick && !moveCut_) {
         if (loop.exec() != 0) break;
     }
+    tickLoop_ = outer;
 }
 
 void TForm1::DrawOnBoard(std::string_view name, int x, int y) {
@@ -331,19 +363,26 @@ void TForm1::PlaySound(GameSound sound) {
 
 
 void TForm1::AnimateWallBuild(int cellX, int cellY) {
-    HideHint();
+    moveCut_ = false;
+    HideMarks();
     if (settings_.Animation) {
         DrawOnBoard(media::kWallFrames[0], cellX, cellY);
         WaitForTick();
-        DrawOnBoard(media::kWallFrames[1], cellX, cellY);
-        WaitForTick();
+        if (!moveCut_) {
+            DrawOnBoard(media::kWallFrames[1], cellX, cellY);
+            WaitForTick();
+        }
         Timer1->stop();
+        if (moveCut_) return;  // the position is shown again as it stands
     }
     DrawOnBoard(media::kWallFrames[2], cellX, cellY);
 }
 
+void TForm1::DrawWall(int cellX, int cellY) { DrawOnBoard(media::kWallFrames[2], cellX, cellY); }
+
 void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
-    HideHint();
+    moveCut_ = false;
+    HideMarks();
     int r = std::uniform_int_distribution<int>(0, 3)(random_);
     if (settings_.Speech && commands_.playSound) commands_.playSound(media::KingRemark(settings_.SoundStyle, r + 1));
     const Walk* walk = nullptr;
@@ -352,18 +391,19 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
     if (settings_.Animation && walk) {
         Kral->SetBoxHeight(walk->box);  // 60 pixels while walking up
         int f = 1;
-        for (int s = 0; s <= 50; s += 5) {
+        for (int s = 0; s <= 50 && !moveCut_; s += 5) {
             DrawOnSprite(Kral, media::KingWalk(walk->prefix, f));
             f = f % 4 + 1;
             if (s != 50) Kral->move(Kral->x() + 5 * walk->dx, Kral->y() + 5 * walk->dy);
             Timer1->setInterval(kWalkFrameInterval);
             if (s != 50) WaitForTick();
         }
-        WaitForTick();
+        if (!moveCut_) WaitForTick();
         Kral->SetBoxHeight(Sprite::kBoxHeight);
         DrawOnSprite(Kral, media::kKingAtRest);
         Timer1->stop();
         Timer1->setInterval(kWallFrameInterval);
+        if (moveCut_) return;  // the position is shown again as it stands
     }
     Kral->move(cellX + 2, cellY + 2);
 }
@@ -371,7 +411,7 @@ void TForm1::AnimateKingMove(int d, int cellX, int cellY) {
 void TForm1::StopAnimationTimer() { Timer1->stop(); }
 
 void TForm1::DrawBoardBackground() {
-    HideHint();
+    HideMarks();
     DrawOnBoard(media::kBoard, 0, 0);
 }
 
@@ -385,8 +425,8 @@ void TForm1::ShowKing(int left, int top) {
 
 void TForm1::HideKing() {
     Kral->hide();
-    HideHint();
-    RefreshHintItem();
+    HideMarks();
+    RefreshTurnItems();
 }
 
 void TForm1::ShowLogo() {
@@ -430,12 +470,12 @@ void TForm1::HideOgre() { Ogre->hide(); }
 
 void TForm1::SetNewGameEnabled(bool enabled) {
     Novhra1->setEnabled(enabled);
-    RefreshHintItem();
+    RefreshTurnItems();
 }
 
 void TForm1::SetEndGameEnabled(bool enabled) {
     EndGameM->setEnabled(enabled);
-    RefreshHintItem();
+    RefreshTurnItems();
 }
 
 bool TForm1::ShowNewGameDialog() {
@@ -445,95 +485,76 @@ bool TForm1::ShowNewGameDialog() {
     if (commands_.savePlayers) commands_.savePlayers(players);
     return true;
 }
-bool TForm1::ShowStatusDialog() { return status_ && status_->exec() == QDialog::Accepted; }
-
-void TForm1::SetEngineOptions(const engine::EngineOptions& options) { computer_->SetEngineOptions(options); }
-
-void TForm1::UpdateTurn() {
-    RefreshHintItem();
-    if (turnId_ != 0 || !match_.ComputerToMove()) return;
-    vx::PlayerKind kind = match_.KindToMove();
-    ComputerPlayer::Job job;
-    job.id = turnId_ = ++lastJob_;
-    job.position = turnPosition_ = PositionOf(match_.rules());
-    job.level = LevelOf(kind);
-    job.seed = random_();
-    job.timeLimit = kind == vx::PlayerKind::Master     ? timing.master
-                    : kind == vx::PlayerKind::Advanced ? timing.advanced
-                                                       : timing.beginner;
-    SetStatus(job.position.builderToMove ? kStatusComputerWall : kStatusComputerKing);
-    turnClock_.start();
-    hintId_ = 0;
-    computer_->Start(job);
+bool TForm1::ShowStatusDialog() {
+    if (!status_) return false;
+    // A match of two computers goes on by itself unless the person acts.
+    std::unique_ptr<AutoContinue> autoContinue;
+    if (turns_.Demonstration()) autoContinue = std::make_unique<AutoContinue>(*status_, kDemonstrationDialogTime);
+    return status_->exec() == QDialog::Accepted;
 }
 
-void TForm1::CancelComputer() {
-    turnId_ = 0;
-    hintId_ = 0;
-    computer_->Cancel();
-    HideHint();
+void TForm1::SetEngineOptions(const engine::EngineOptions& options) { worker_->SetEngineOptions(options); }
+
+void TForm1::After(std::chrono::milliseconds delay, std::function<void()> fn) {
+    QTimer::singleShot(delay, this, std::move(fn));
 }
 
-void TForm1::MoveChosen(quint64 id, int column, int row) {
-    if (id == 0) return;
-    if (id == hintId_) {
-        hintId_ = 0;
-        if (column == 0 || !match_.AwaitingMove() || vx::IsComputer(match_.KindToMove()) ||
-            !SamePosition(PositionOf(match_.rules()), hintPosition_))
-            return;
-        HintFrame->setGeometry(kBoardOrigin + kSquarePitch * (column - 1) + 1,
-                               kBoardOrigin + kSquarePitch * (row - 1) + 1, kSquarePitch - 1, kSquarePitch - 1);
-        hint_ = engine::Square{column, row};
-        HintFrame->show();
-        HintFrame->raise();
+bool TForm1::MenuWindowOpen() const { return QApplication::activeModalWidget() != nullptr; }
+
+void TForm1::CutMove() {
+    moveCut_ = true;
+    if (tickLoop_) tickLoop_->quit();
+}
+
+void TForm1::MarkSquare(QWidget* frame, std::optional<int> cell) {
+    if (!cell) {
+        frame->hide();
         return;
     }
-    if (id != turnId_) return;  // cancelled, or a turn that was given up
-    auto wait = timing.pause - std::chrono::milliseconds(turnClock_.elapsed());
-    int cell = column * 10 + row;
-    QTimer::singleShot(std::max(wait, std::chrono::milliseconds(0)), this, [this, id, cell] { PlayChosen(id, cell); });
+    frame->setGeometry(kBoardOrigin + kSquarePitch * (*cell / 10 - 1) + 1,
+                       kBoardOrigin + kSquarePitch * (*cell % 10 - 1) + 1, kSquarePitch - 1, kSquarePitch - 1);
+    frame->show();
+    frame->raise();
 }
 
-void TForm1::PlayChosen(quint64 id, int cell) {
-    if (id != turnId_) return;
-    // A window opened from the menu (settings, rules, ...) holds the move back until it closes.
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(kModalRetry, this, [this, id, cell] { PlayChosen(id, cell); });
-        return;
-    }
-    turnId_ = 0;
-    // A move for a position that is no longer on the board is not played.
-    if (!match_.ComputerToMove() || !SamePosition(PositionOf(match_.rules()), turnPosition_)) {
-        UpdateTurn();
-        return;
-    }
-    match_.PlaySquare(LegalOr(match_.rules(), cell));
-    UpdateTurn();
-}
-
-void TForm1::HintMClick() {
-    if (!match_.AwaitingMove() || vx::IsComputer(match_.KindToMove())) return;
-    ComputerPlayer::Job job;
-    job.id = hintId_ = ++lastJob_;
-    job.position = hintPosition_ = PositionOf(match_.rules());
-    job.level = engine::Level::Master;
-    job.seed = random_();
-    job.timeLimit = timing.hint;
-    HideHint();
-    computer_->Start(job);
-}
-
-bool TForm1::ComputerBusy() const { return computer_->Busy(); }
-
-std::optional<engine::Square> TForm1::ShownHint() const { return hint_; }
-
-void TForm1::RefreshHintItem() {
-    HintM->setEnabled(match_.AwaitingMove() && !vx::IsComputer(match_.KindToMove()));
-}
-
-void TForm1::HideHint() {
-    hint_.reset();
+void TForm1::HideMarks() {
     HintFrame->hide();
+    LastMoveFrame->hide();
+    CursorFrame->hide();
 }
+
+void TForm1::RefreshTurnItems() {
+    HintM->setEnabled(turns_.CanHint());
+    TakeBackM->setEnabled(turns_.CanTakeBack());
+    RedoM->setEnabled(turns_.CanRedo());
+}
+
+void TForm1::TurnChanged() {
+    RefreshTurnItems();
+    // While the computer's move is shown the two items stay usable: they cut it short.
+    if (turns_.ComputerHasMove() && !match_.Busy()) {
+        Novhra1->setEnabled(true);
+        EndGameM->setEnabled(match_.InProgress());
+    }
+    const bool moving = !match_.inputReady() && match_.InProgress();
+    std::optional<Move> last = turns_.LastMove();
+    MarkSquare(LastMoveFrame, settings_.MarkLastMove && last && !moving ? std::optional<int>(last->cell) : std::nullopt);
+    std::optional<engine::Square> hint = turns_.Hint();
+    MarkSquare(HintFrame, hint ? std::optional<int>(CellOf(*hint)) : std::nullopt);
+    MarkSquare(CursorFrame, turns_.Cursor());
+    Kral->raise();
+    if (!CursorFrame->isHidden()) CursorFrame->raise();
+    const std::string state = settings_.ShowMatchState ? MatchStateText(match_) : std::string();
+    MatchStateL->setText(Q(state));
+    MatchStateL->setVisible(!state.empty());
+}
+
+void TForm1::HintMClick() { turns_.AskHint(); }
+void TForm1::TakeBackMClick() { turns_.TakeBack(); }
+void TForm1::RedoMClick() { turns_.Redo(); }
+
+bool TForm1::ComputerBusy() const { return worker_->Busy(); }
+
+std::optional<engine::Square> TForm1::ShownHint() const { return turns_.Hint(); }
 
 }  // namespace game

@@ -174,8 +174,6 @@ public:
     // The rules window; set by the program entry.
     QDialog* help = nullptr;
 
-    bool TimerTick = false;
-
     void setVisible(bool visible) override;
 
 protected:
@@ -194,10 +192,12 @@ private:
     void LoadScratch(const std::string& name);
     void StopWaitingForScene();
     static void Run(const std::function<void()>& command);
+    void RefreshTurnItems();
     void MarkSquare(QWidget* frame, std::optional<int> cell);
     // Hides the marks over the board while a move is shown.
     void HideMarks();
 
+    bool TimerTick = false;
     const vx::AppSettings& settings_;
     MainWindowCommands commands_;
     Match match_;

@@ -285,6 +285,19 @@ void Match::FormKeyDown(int virtualKey) {
     EndInput();
 }
 
+std::string MatchStateText(const Match& match) {
+    if (!match.InProgress() || match.roundNumber() < 1 || match.roundNumber() > 2) return {};
+    std::string text = std::to_string(match.roundNumber());
+    text += kStateRound;
+    text += kStateWalls;
+    text += std::to_string(match.rules().wallCount());
+    if (match.roundNumber() == 2 && match.Round1Walls()) {
+        text += kStateToBeat;
+        text += std::to_string(*match.Round1Walls());
+    }
+    return text;
+}
+
 void Match::FormClose() { effects_.CutRoundEndAnimation(); }
 
 }  // namespace game

@@ -117,11 +117,14 @@ public:
 
     Rules& rules() { return rules_; }
     const Rules& rules() const { return rules_; }
+    const vx::AppSettings& settings() const { return settings_; }
     GameStatusLogic& statusDialog() { return status_; }
     bool InProgress() const { return rules_.king().visible; }
 
 private:
     friend class GameStatusLogic;
+    // Tests set up the dialog's states directly.
+    friend struct MatchProbe;
 
     void RoundEnd(std::int32_t wallCount);
     void Played(const Move& move);
@@ -143,5 +146,9 @@ private:
     RoundMoves undone_;
     std::optional<std::int32_t> round1Walls_;
 };
+
+// The round, its walls so far and, in round 2, round 1's count, as the main
+// window shows them beside the menus; empty outside a round.
+std::string MatchStateText(const Match& match);
 
 }  // namespace game

@@ -57,7 +57,8 @@ private:
 // How long the computer thinks and how long a move it found waits, counted
 // from the start of its turn, so that a person can follow it.
 struct ComputerTiming {
-    std::chrono::milliseconds pause{500};
+    // None: the user's ComputerPause setting.
+    std::optional<std::chrono::milliseconds> pause;
     // The same think time for every level; zero: each level's own.
     std::chrono::milliseconds think{0};
     std::chrono::milliseconds hint{1500};

@@ -31,4 +31,9 @@ inline constexpr std::string_view kPlayerKindNames[] = {"Člověk", "Počítač 
 inline constexpr std::string_view kStatusComputerWall = "Přemýšlí počítač – staví zeď";
 inline constexpr std::string_view kStatusComputerKing = "Přemýšlí počítač – táhne králem";
 
+// The match in sight: the round, its walls and, in round 2, the count to beat.
+inline constexpr std::string_view kStateRound = ". kolo";
+inline constexpr std::string_view kStateWalls = " · zdí: ";
+inline constexpr std::string_view kStateToBeat = " · překonat: ";
+
 }  // namespace game

@@ -144,7 +144,8 @@ void TurnLoop::OnResult(std::uint64_t id, std::optional<engine::Square> move) {
     auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - turnStart_);
     int cell = move ? CellOf(*move) : -1;
     std::weak_ptr<bool> alive = alive_;
-    host_.After(std::max(timing.pause - waited, 0ms), [this, alive, id, cell] {
+    auto pause = timing.pause.value_or(std::chrono::milliseconds(match_.settings().ComputerPause));
+    host_.After(std::max(pause - waited, 0ms), [this, alive, id, cell] {
         if (!alive.expired()) PlayComputerMove(id, cell);
     });
 }

@@ -62,7 +62,7 @@ protected:
     explicit OpponentTest(const std::optional<vx::PlayerChoice>& stored = std::nullopt)
         : previous(stored), cwd(Prepared(dataDir)), windows(settings) {
         form().SetEngineOptions({std::size_t{8} << 20, {}});  // no disk cache from tests
-        form().timing = {50ms, 100ms, 100ms, 100ms, 100ms};
+        form().turns().timing = {50ms, 100ms, 100ms};
         apptest::ShowAndStart(windows);
         script.emplace();
         settings.Animation = false;
@@ -78,7 +78,7 @@ protected:
     const game::Rules& rules() { return match().rules(); }
     QString Status() { return form().KdoPanel->text(); }
     void Click(int cell) { QTest::mouseClick(form().Image1, Qt::LeftButton, {}, Square(cell / 10, cell % 10)); }
-    bool PersonToMove() { return match().AwaitingMove() && !vx::IsComputer(match().KindToMove()); }
+    bool PersonToMove() { return form().turns().PersonToMove(); }
     int Free(int cell) { return rules().board().Get(cell) == game::CellFree; }
 
     // Opens the new-game dialog with these players and continues to round 1.
@@ -124,12 +124,12 @@ protected:
         for (int moves = 0; moves < 200; ++moves) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
-                    if (match().RoundNumber != round || !match().InProgress()) return true;
+                    if (match().roundNumber() != round || !match().InProgress()) return true;
                     if (form().ComputerThinking()) computerTexts.insert(Status());
                     return PersonToMove();
                 },
                 10000));
-            if (match().RoundNumber != round || !match().InProgress()) return;
+            if (match().roundNumber() != round || !match().InProgress()) return;
             EXPECT_FALSE(form().ComputerThinking());
             PersonMoves();
         }
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, ComputerAgainstAPersonTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(OpponentTest, APersonsClicksAndKeysDoNotPlayForTheComputer) {
-    form().timing.pause = 1500ms;  // the computer's move waits: time to try
+    form().turns().timing.pause = 1500ms;  // the computer's move waits: time to try
     StartMatch(PlayerKind::Human, PlayerKind::Beginner);
     ASSERT_TRUE(form().ComputerThinking());
     EXPECT_EQ(Status(), kThinksWall);
@@ -215,7 +215,7 @@ TEST_F(OpponentTest, APersonsClicksAndKeysDoNotPlayForTheComputer) {
 }
 
 TEST_F(OpponentTest, AWindowFromTheMenuHoldsTheComputersMoveBackUntilItCloses) {
-    form().timing.pause = 200ms;
+    form().turns().timing.pause = 200ms;
     StartMatch(PlayerKind::Human, PlayerKind::Beginner);
     ASSERT_TRUE(form().ComputerThinking());
     int wallsWhileOpen = -1;
@@ -254,8 +254,8 @@ enum class Stop { EndGame, NewGameOfPeople, NewGameCancelled, Close };
 class CancelTest : public OpponentTest, public ::testing::WithParamInterface<Stop> {};
 
 TEST_P(CancelTest, EndsTheSearchAtOnceAndNoStaleMoveIsPlayed) {
-    form().timing.master = 60s;  // far beyond the test: only the cancel ends the search
-    form().timing.pause = 200ms;
+    form().turns().timing.think = 60s;  // far beyond the test: only the cancel ends the search
+    form().turns().timing.pause = 200ms;
     StartMatch(PlayerKind::Human, PlayerKind::Master);
     ASSERT_TRUE(QTest::qWaitFor([this] { return form().ComputerBusy(); }, 1000));
     bool idleInDialog = false;
@@ -351,7 +351,7 @@ TEST_F(OpponentTest, TheHintMarksAMoveForThePersonWithoutPlayingIt) {
 }
 
 TEST_F(OpponentTest, TheHintIsOffWhileTheComputerIsToMove) {
-    form().timing.pause = 300ms;
+    form().turns().timing.pause = 300ms;
     StartMatch(PlayerKind::Human, PlayerKind::Beginner);
     EXPECT_FALSE(form().HintM->isEnabled());
     form().HintMClick();  // refused as well when called directly
@@ -378,7 +378,7 @@ TEST_F(OpponentTest, TheChoiceIsStoredWhenAMatchStartsAndOfferedNextTime) {
     });
     Shortcut(Qt::Key_F2);
     EXPECT_EQ(shell::LoadPlayerChoice(), vx::PlayerChoice{});  // cancelled: nothing stored
-    form().timing.pause = 5s;
+    form().turns().timing.pause = 5s;
     StartMatch(PlayerKind::Master, PlayerKind::Advanced);
     EXPECT_EQ(shell::LoadPlayerChoice(), (vx::PlayerChoice{PlayerKind::Master, PlayerKind::Advanced}));
     form().EndGameM->trigger();

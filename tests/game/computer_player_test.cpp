@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
 #include "common/app_settings.h"
 #include "game/computer_player.h"
+#include "game/search_worker.h"
 #include "game/rules.h"
 #include "tests/game/recording_effects.h"
 
@@ -47,12 +47,23 @@ TEST(LevelOf, EachComputerKindHasItsLevel) {
     EXPECT_EQ(game::LevelOf(vx::PlayerKind::Master), engine::Level::Master);
 }
 
-class ComputerPlayerTest : public ::testing::Test {
+class SearchWorkerTest : public ::testing::Test {
 protected:
-    ComputerPlayerTest() : spy(&player, &game::ComputerPlayer::moveChosen) {
-        player.SetEngineOptions({std::size_t{4} << 20, {}});
-        QObject::connect(&player, &game::ComputerPlayer::moveChosen, &player,
-                         [this] { onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+    struct Result {
+        std::uint64_t id;
+        std::optional<engine::Square> move;
+        bool onUiThread;
+    };
+
+    SearchWorkerTest() {
+        worker.SetEngineOptions({std::size_t{4} << 20, {}});
+        worker.SetResultHandler([this](std::uint64_t id, std::optional<engine::Square> move) {
+            results.push_back({id, move, QThread::currentThread() == QCoreApplication::instance()->thread()});
+        });
+    }
+
+    bool WaitForResults(std::size_t n, int ms = 5000) {
+        return QTest::qWaitFor([&] { return results.size() >= n; }, ms);
     }
 
     // The king in the corner with one way out, on (2,2).
@@ -65,48 +76,45 @@ protected:
         return p;
     }
 
-    game::ComputerPlayer player;
-    QSignalSpy spy;
-    bool onUiThread = false;
+    game::SearchWorker worker;
+    std::vector<Result> results;
 };
 
-TEST_F(ComputerPlayerTest, HandsItsMoveBackToTheWindowsThreadUnderItsId) {
-    player.Start({7, OneWayOut(), engine::Level::Beginner, 1, 200ms});
-    ASSERT_TRUE(spy.wait(5000));
-    EXPECT_EQ(spy.at(0).at(0).toULongLong(), 7u);
-    EXPECT_EQ(spy.at(0).at(1).toInt(), 2);
-    EXPECT_EQ(spy.at(0).at(2).toInt(), 2);
-    EXPECT_TRUE(onUiThread);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !player.Busy(); }, 1000));
+TEST_F(SearchWorkerTest, HandsItsMoveBackToTheWindowsThreadUnderItsId) {
+    worker.Start({7, OneWayOut(), engine::Level::Beginner, 1, 200ms});
+    ASSERT_TRUE(WaitForResults(1));
+    EXPECT_EQ(results[0].id, 7u);
+    EXPECT_EQ(results[0].move, (engine::Square{2, 2}));
+    EXPECT_TRUE(results[0].onUiThread);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !worker.Busy(); }, 1000));
 }
 
-TEST_F(ComputerPlayerTest, AWalledInKingHasNoMove) {
+TEST_F(SearchWorkerTest, AWalledInKingHasNoMove) {
     engine::Position p = OneWayOut();
     p.AddWall({2, 2});
-    player.Start({3, p, engine::Level::Master, 1, 200ms});
-    ASSERT_TRUE(spy.wait(5000));
-    EXPECT_EQ(spy.at(0).at(1).toInt(), 0);
-    EXPECT_EQ(spy.at(0).at(2).toInt(), 0);
+    worker.Start({3, p, engine::Level::Master, 1, 200ms});
+    ASSERT_TRUE(WaitForResults(1));
+    EXPECT_FALSE(results[0].move.has_value());
 }
 
-TEST_F(ComputerPlayerTest, ANewJobCancelsTheRunningSearchAndBothResultsCome) {
-    player.Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return player.Searching(); }, 1000));
-    player.Start({2, OneWayOut(), engine::Level::Master, 1, 200ms});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return spy.size() == 2; }, 5000));
-    EXPECT_EQ(spy.at(0).at(0).toULongLong(), 1u);  // cut short, still a move
-    EXPECT_NE(spy.at(0).at(1).toInt(), 0);
-    EXPECT_EQ(spy.at(1).at(0).toULongLong(), 2u);
-    EXPECT_EQ(spy.at(1).at(1).toInt(), 2);
+TEST_F(SearchWorkerTest, ANewJobCancelsTheRunningSearchAndBothResultsCome) {
+    worker.Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return worker.Searching(); }, 1000));
+    worker.Start({2, OneWayOut(), engine::Level::Master, 1, 200ms});
+    ASSERT_TRUE(WaitForResults(2));
+    EXPECT_EQ(results[0].id, 1u);  // cut short, still a move
+    EXPECT_TRUE(results[0].move.has_value());
+    EXPECT_EQ(results[1].id, 2u);
+    EXPECT_EQ(results[1].move, (engine::Square{2, 2}));
 }
 
-TEST_F(ComputerPlayerTest, CancelEndsALongSearchAndDestructionWaitsForTheWorker) {
-    player.Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return player.Searching(); }, 1000));
-    player.Cancel();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !player.Busy(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return spy.size() == 1; }, 1000));  // the cut search still reports
-    auto other = std::make_unique<game::ComputerPlayer>();
+TEST_F(SearchWorkerTest, CancelEndsALongSearchAndDestructionWaitsForTheWorker) {
+    worker.Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return worker.Searching(); }, 1000));
+    worker.Cancel();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !worker.Busy(); }, 3000));
+    EXPECT_TRUE(WaitForResults(1, 1000));  // the cut search still reports
+    auto other = std::make_unique<game::SearchWorker>();
     other->SetEngineOptions({std::size_t{4} << 20, {}});
     other->Start({1, engine::StartPosition(8), engine::Level::Master, 1, 60s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->Searching(); }, 1000));

@@ -18,6 +18,7 @@
 #include "game/Napov.h"
 #include "game/match.h"
 #include "game/newgameF.h"
+#include "tests/game/match_probe.h"
 #include "tests/support/window_state.h"
 
 namespace {
@@ -123,7 +124,7 @@ protected:
 };
 
 TEST_F(StatusFormTest, EnterContinuesToTheNextRound) {
-    match.RoundNumber = 1;
+    game::MatchProbe::SetRound(match, 1);
     int result = ExecWith(form, [this](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Počáteční stav"));
         EXPECT_EQ(form.Player1NameL->text(), "Alice");
@@ -131,26 +132,26 @@ TEST_F(StatusFormTest, EnterContinuesToTheNextRound) {
         QTest::keyClick(&d, Qt::Key_Return);
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(match.RoundOutcome, 2);
+    EXPECT_EQ(match.roundOutcome(), 2);
     EXPECT_TRUE(match.InProgress());
 }
 
 TEST_F(StatusFormTest, ARestoredDialogDoesNotRunItsShowAgain) {
-    match.RoundNumber = 1;
+    game::MatchProbe::SetRound(match, 1);
     ExecWith(form, [this](QDialog& d) {
         names.Player1Name->setText("Carol");
-        match.InputReady = false;
+        game::MatchProbe::SetInputReady(match, false);
         testsupport::MinimiseAndRestore(&d);
         EXPECT_EQ(form.Player1NameL->text(), "Alice");
-        EXPECT_FALSE(match.InputReady);
-        match.InputReady = true;
+        EXPECT_FALSE(match.inputReady());
+        game::MatchProbe::SetInputReady(match, true);
         QTest::keyClick(&d, Qt::Key_Return);
     });
 }
 
 TEST_F(StatusFormTest, TheCloseCommandIsRefusedAndEscEndsTheGame) {
-    match.RoundNumber = 2;
-    match.RoundOutcome = 12;
+    game::MatchProbe::SetRound(match, 2);
+    game::MatchProbe::SetOutcome(match, 12);
     int result = ExecWith(form, [this](QDialog& d) {
         EXPECT_FALSE(d.close());
         EXPECT_TRUE(d.isVisible());
@@ -158,18 +159,18 @@ TEST_F(StatusFormTest, TheCloseCommandIsRefusedAndEscEndsTheGame) {
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_EQ(match.RoundNumber, 0);
+    EXPECT_EQ(match.roundNumber(), 0);
     EXPECT_FALSE(match.InProgress());
 }
 
 TEST_F(StatusFormTest, TheFinalDialogIgnoresEscAndOkEndsTheMatch) {
-    match.RoundNumber = 1;
+    game::MatchProbe::SetRound(match, 1);
     match.statusDialog().FormShow("Alice", "Bob");
-    match.RoundNumber = 2;
-    match.RoundOutcome = 7;
+    game::MatchProbe::SetRound(match, 2);
+    game::MatchProbe::SetOutcome(match, 7);
     match.statusDialog().FormShow("Alice", "Bob");
-    match.RoundNumber = 3;
-    match.RoundOutcome = 9;
+    game::MatchProbe::SetRound(match, 3);
+    game::MatchProbe::SetOutcome(match, 9);
     int result = ExecWith(form, [this](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Konečný stav"));
         EXPECT_FALSE(form.CancelBtn->isEnabled());
@@ -180,7 +181,7 @@ TEST_F(StatusFormTest, TheFinalDialogIgnoresEscAndOkEndsTheMatch) {
         form.ContinueBtn->click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(match.RoundNumber, 0);
+    EXPECT_EQ(match.roundNumber(), 0);
     EXPECT_FALSE(match.InProgress());
 }
 

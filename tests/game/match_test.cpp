@@ -101,7 +101,7 @@ class MatchWinnerTest : public MatchTest, public ::testing::WithParamInterface<W
 TEST_P(MatchWinnerTest, BothRoundsThenTheFewerWallsWin) {
     StartMatch();
     PlayRound(GetParam().round1);
-    EXPECT_EQ(match.RoundNumber, 2);
+    EXPECT_EQ(match.roundNumber(), 2);
     EXPECT_TRUE(match.InProgress());
     EXPECT_EQ(fx.status, "Postavte zeď");  // round 2 has begun
     PlayRound(GetParam().round2);
@@ -125,7 +125,7 @@ TEST_P(MatchWinnerTest, BothRoundsThenTheFewerWallsWin) {
     EXPECT_EQ(shown[2].winner, GetParam().winner);
 
     // "OK" ended the match.
-    EXPECT_EQ(match.RoundNumber, 0);
+    EXPECT_EQ(match.roundNumber(), 0);
     EXPECT_FALSE(match.InProgress());
     EXPECT_FALSE(fx.endGameEnabled);
     EXPECT_TRUE(fx.newGameEnabled);
@@ -176,7 +176,7 @@ TEST_F(MatchTest, EndingBeforeRoundOneShowsTheLogoAndHidesTheKing) {
     answers = {Answer::Cancel};
     match.Novhra1Click();
     EXPECT_FALSE(match.InProgress());
-    EXPECT_EQ(match.RoundNumber, 0);
+    EXPECT_EQ(match.roundNumber(), 0);
     EXPECT_FALSE(fx.endGameEnabled);
     auto log = fx.Take();
     EXPECT_EQ(log, (std::vector<std::string>{"statusdialog", "hideking", "status:  ", "logo"}));
@@ -190,7 +190,7 @@ TEST_F(MatchTest, EndingBetweenTheRoundsIsFinal) {
     PlayRound(9);
     EXPECT_EQ(shown.back().caption, "Stav po 1. kole");
     EXPECT_FALSE(match.InProgress());
-    EXPECT_EQ(match.RoundNumber, 0);
+    EXPECT_EQ(match.roundNumber(), 0);
     EXPECT_FALSE(fx.endGameEnabled);
 }
 
@@ -201,7 +201,7 @@ TEST_F(MatchTest, TheMenuEndsARunningRoundWithoutADialog) {
     fx.Take();
     match.EndGameMClick();
     EXPECT_EQ(fx.Take(), (std::vector<std::string>{"hideking", "status:  ", "logo"}));
-    EXPECT_FALSE(match.InputReady);
+    EXPECT_FALSE(match.inputReady());
     EXPECT_FALSE(fx.endGameEnabled);
     match.EndGameMClick();  // nothing left to end
     EXPECT_TRUE(fx.Take().empty());
@@ -212,7 +212,7 @@ TEST_F(MatchTest, ANewMatchMayStartOverARunningRound) {
     Click(1, 1);
     match.Novhra1Click();
     EXPECT_EQ(match.rules().wallCount(), 0);
-    EXPECT_EQ(match.RoundNumber, 1);
+    EXPECT_EQ(match.roundNumber(), 1);
 }
 
 TEST_F(MatchTest, ClickingTheKingSpriteAnswersInEitherPhase) {
@@ -234,14 +234,14 @@ TEST_F(MatchTest, ClicksOutsideAMatchAreIgnored) {
     match.KralMouseDown();
     match.FormKeyDown(104);
     EXPECT_TRUE(fx.Take().empty());
-    EXPECT_FALSE(match.InputReady);
+    EXPECT_FALSE(match.inputReady());
 }
 
 TEST(MatchInput, AClickLocksInputAndTheTwoItemsWhileItIsProcessed) {
     // Seen from inside the wall animation, which runs during the click.
     struct Probe : gametest::RecordingEffects {
         void AnimateWallBuild(int, int) override {
-            sawLocked = !newGameEnabled && !endGameEnabled && !match->InputReady;
+            sawLocked = !newGameEnabled && !endGameEnabled && !match->inputReady();
             match->Image4MouseDown(gametest::SquareX(2), gametest::SquareY(2));  // ignored meanwhile
         }
         game::Match* match = nullptr;
@@ -263,7 +263,7 @@ TEST(MatchInput, AClickLocksInputAndTheTwoItemsWhileItIsProcessed) {
     EXPECT_EQ(match.rules().wallCount(), 1);
     EXPECT_TRUE(probe.newGameEnabled);
     EXPECT_TRUE(probe.endGameEnabled);
-    EXPECT_TRUE(match.InputReady);
+    EXPECT_TRUE(match.inputReady());
 }
 
 // --- keyboard ---
@@ -358,112 +358,5 @@ TEST_F(KeyTest, AnyKeyCutsTheRoundEndSceneShort) {
 // The corner round of eight walls, square by square: wall, king, wall, ...
 const std::pair<int, int> kCornerRound[] = {{1, 8}, {4, 3}, {2, 8}, {3, 2}, {3, 8}, {2, 2}, {4, 8}, {1, 2},
                                             {2, 1}, {1, 1}, {2, 2}, {1, 2}, {5, 8}, {1, 1}, {1, 2}};
-
-class ComputerMatchTest : public MatchTest {
-protected:
-    // Each square goes to its side: the computer's through PlaySquare, the
-    // person's as a click. Returns which sides played, "c" or "p" a move.
-    std::string PlayCornerRound() {
-        std::string sides;
-        for (auto [c, r] : kCornerRound) {
-            if (match.ComputerToMove()) {
-                EXPECT_TRUE(match.PlaySquare(c * 10 + r));
-                sides += 'c';
-            } else {
-                Click(c, r);
-                sides += 'p';
-            }
-        }
-        return sides;
-    }
-};
-
-TEST_F(ComputerMatchTest, EachPlayerKeepsItsKindWhenTheRolesSwap) {
-    match.SetPlayers({vx::PlayerKind::Human, vx::PlayerKind::Advanced});
-    StartMatch();
-    // Round 1: player 2 builds, player 1 is the king.
-    EXPECT_EQ(match.PlayerToMove(), 2);
-    EXPECT_EQ(match.KindToMove(), vx::PlayerKind::Advanced);
-    EXPECT_EQ(PlayCornerRound(), "cpcpcpcpcpcpcpc");
-    EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].round1, "8");
-    // Round 2: player 1 builds, and the computer now plays the king.
-    EXPECT_EQ(match.PlayerToMove(), 1);
-    EXPECT_EQ(match.KindToMove(), vx::PlayerKind::Human);
-    EXPECT_EQ(PlayCornerRound(), "pcpcpcpcpcpcpcp");
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[2].winner, "Nerozhodný výsledek");
-    EXPECT_FALSE(match.InProgress());
-    EXPECT_FALSE(match.PlaySquare(33));  // no round: nothing to play
-}
-
-TEST_F(ComputerMatchTest, APersonCannotPlayForTheComputer) {
-    match.SetPlayers({vx::PlayerKind::Beginner, vx::PlayerKind::Human});
-    StartMatch();
-    Click(1, 1);  // player 2 builds in round 1: a person
-    ASSERT_TRUE(match.ComputerToMove());
-    fx.Take();
-    Click(5, 3);
-    match.KralMouseDown();
-    match.FormKeyDown(104);  // keypad 8
-    EXPECT_TRUE(fx.Take().empty());
-    EXPECT_EQ(match.rules().kingCell(), 54);
-    EXPECT_EQ(match.rules().phase(), game::KingPhase);
-    EXPECT_TRUE(match.InputReady);
-    // The computer's step goes through the rules like a click.
-    EXPECT_FALSE(match.PlaySquare(56));  // not a step
-    EXPECT_TRUE(match.PlaySquare(53));
-    EXPECT_EQ(fx.Take(), (std::vector<std::string>{"king:-1@205,103", "status:Postavte zeď"}));
-    EXPECT_FALSE(match.ComputerToMove());
-}
-
-TEST_F(ComputerMatchTest, NoComputerMovesWhileADialogOrTheRoundEndRuns) {
-    match.SetPlayers({vx::PlayerKind::Master, vx::PlayerKind::Master});
-    bool seenInDialog = true;
-    fx.newGameDialog = [&] {
-        seenInDialog = match.AwaitingMove();
-        return true;
-    };
-    StartMatch();
-    EXPECT_FALSE(seenInDialog);
-    EXPECT_TRUE(match.ComputerToMove());
-    fx.statusDialog = [&] {
-        match.statusDialog().FormShow("a", "b");  // sets InputReady
-        seenInDialog = match.ComputerToMove() || match.PlaySquare(33);
-        match.statusDialog().ContinueBtnClick();
-        return true;
-    };
-    PlayCornerRound();
-    EXPECT_FALSE(seenInDialog);
-    EXPECT_EQ(match.RoundNumber, 2);
-    EXPECT_TRUE(match.ComputerToMove());
-}
-
-TEST(ComputerMatchInput, APlayedSquareLocksInputAndTheTwoItemsLikeAClick) {
-    struct Probe : gametest::RecordingEffects {
-        void AnimateWallBuild(int, int) override {
-            sawLocked = !newGameEnabled && !endGameEnabled && !match->InputReady && !match->ComputerToMove();
-        }
-        game::Match* match = nullptr;
-        bool sawLocked = false;
-    };
-    vx::AppSettings settings = vx::DefaultAppSettings();
-    Probe probe;
-    game::Match match(settings, probe);
-    probe.match = &match;
-    probe.newGameDialog = [] { return true; };
-    probe.statusDialog = [&match] {
-        match.statusDialog().FormShow("a", "b");
-        match.statusDialog().ContinueBtnClick();
-        return true;
-    };
-    match.SetPlayers({vx::PlayerKind::Human, vx::PlayerKind::Beginner});
-    match.Novhra1Click();
-    EXPECT_TRUE(match.PlaySquare(11));
-    EXPECT_TRUE(probe.sawLocked);
-    EXPECT_TRUE(probe.newGameEnabled);
-    EXPECT_TRUE(probe.endGameEnabled);
-    EXPECT_TRUE(match.InputReady);
-}
 
 }  // namespace
