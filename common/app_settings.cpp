@@ -26,6 +26,9 @@ AppSettings DefaultAppSettings() {
     s.SpeechVolume = 100;
     s.LoadData = true;
     s.AutoSaveConfig = true;
+    s.ShowMatchState = true;
+    s.MarkLastMove = true;
+    s.ComputerPause = 500;
     return s;
 }
 

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The program-wide record of the nineteen user settings. Each field is named
-// like the registry value that stores it. Until the settings are loaded
-// every field is zero.
+// The program-wide record of the user settings: the nineteen the game
+// started with, then three added later. Each field is named like the
+// registry value that stores it. Until the settings are loaded every field
+// is zero.
 
 #include <cstdint>
 
@@ -30,9 +31,20 @@ struct AppSettings {
     std::int32_t SpeechVolume = 0;
     bool LoadData = false;
     bool AutoSaveConfig = false;
+    // Added later. The main window shows the round, its walls and, in
+    // round 2, the count to beat.
+    bool ShowMatchState = false;
+    // The other side's last move is marked on the board.
+    bool MarkLastMove = false;
+    // Milliseconds the computer waits before it plays its move.
+    std::int32_t ComputerPause = 0;
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
+
+// The range of ComputerPause; a stored value beyond it reads as its nearest end.
+inline constexpr std::int32_t kComputerPauseMin = 0;
+inline constexpr std::int32_t kComputerPauseMax = 5000;
 
 // The defaults of a user's first start.
 AppSettings DefaultAppSettings();

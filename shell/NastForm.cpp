@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -112,6 +113,9 @@ ConfigValues ValuesForShow(const vx::AppSettings& s, int soundMode) {
     v.SpeechVolume = BarPosition(s.SpeechVolume);
     v.LoadData = s.LoadData;
     v.AutoSaveConfig = s.AutoSaveConfig;
+    v.ShowMatchState = s.ShowMatchState;
+    v.MarkLastMove = s.MarkLastMove;
+    v.ComputerPause = std::clamp(s.ComputerPause, vx::kComputerPauseMin, vx::kComputerPauseMax);
     return v;
 }
 
@@ -125,6 +129,9 @@ void TakeOverControls(vx::AppSettings& s, const ConfigValues& v) {
     if (v.SoundMode == 1 || v.SoundMode == 2) s.SoundStyle = v.SoundMode;
     s.KeyControl = v.KeyControl;
     SetKeys(s, v.Keys);
+    s.ShowMatchState = v.ShowMatchState;
+    s.MarkLastMove = v.MarkLastMove;
+    s.ComputerPause = v.ComputerPause;
 }
 
 void TakeOverAll(vx::AppSettings& s, const ConfigValues& v) {
@@ -156,6 +163,17 @@ TConfigForm::TConfigForm(vx::AppSettings& settings, SoundControl& sound, QWidget
     GrafikaPage = new QWidget;
     PageControl1->addTab(GrafikaPage, QStringLiteral("Grafika"));
     AnimaceCHB = CheckBox("Animovat", GrafikaPage, 16, 16);
+    // The settings added later, below it.
+    ShowMatchStateCHB = CheckBox("Ukazovat stav partie", GrafikaPage, 16, 40);
+    MarkLastMoveCHB = CheckBox("Označovat poslední tah soupeře", GrafikaPage, 16, 64);
+    ComputerPauseL = Label(Utf8("Pauza počítače před tahem:"), GrafikaPage, 16, 96);
+    ComputerPauseSE = new QSpinBox(GrafikaPage);
+    ComputerPauseSE->setObjectName(QStringLiteral("ComputerPauseSE"));
+    ComputerPauseSE->setGeometry(160, 92, 73, 21);
+    ComputerPauseSE->setRange(vx::kComputerPauseMin, vx::kComputerPauseMax);
+    ComputerPauseSE->setSingleStep(100);
+    ComputerPauseSE->setSuffix(QStringLiteral(" ms"));
+    ComputerPauseL->setBuddy(ComputerPauseSE);
 
     // Zvuk
     ZvukPage = new QWidget;
@@ -291,6 +309,9 @@ ConfigValues TConfigForm::Values() const {
     v.SpeechVolume = SpeechVolumeSB->value();
     v.LoadData = LoadDataCHB->isChecked();
     v.AutoSaveConfig = AutoSaveConfigCHB->isChecked();
+    v.ShowMatchState = ShowMatchStateCHB->isChecked();
+    v.MarkLastMove = MarkLastMoveCHB->isChecked();
+    v.ComputerPause = ComputerPauseSE->value();
     return v;
 }
 
@@ -313,6 +334,9 @@ void TConfigForm::SetValues(const ConfigValues& v) {
     SpeechVolumeSB->setValue(v.SpeechVolume);
     LoadDataCHB->setChecked(v.LoadData);
     AutoSaveConfigCHB->setChecked(v.AutoSaveConfig);
+    ShowMatchStateCHB->setChecked(v.ShowMatchState);
+    MarkLastMoveCHB->setChecked(v.MarkLastMove);
+    ComputerPauseSE->setValue(v.ComputerPause);
 }
 
 void TConfigForm::showEvent(QShowEvent* event) {

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The settings dialog: animation, music, effects and remarks with their
+// The settings dialog: animation, the match state, the mark of the last
+// move and the computer's pause, music, effects and remarks with their
 // volumes (previewed while a bar moves), the king's eight keys, the loading
 // mode and automatic saving. It works on its controls and on EditedKeys;
 // the settings change at OK or the save command, the registry only through
@@ -24,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSpinBox;
 class QTabWidget;
 class QTextEdit;
 
@@ -54,18 +56,22 @@ struct ConfigValues {
     std::int32_t SpeechVolume = 0;
     bool LoadData = false;
     bool AutoSaveConfig = false;
+    bool ShowMatchState = false;
+    bool MarkLastMove = false;
+    std::int32_t ComputerPause = 0;
 
     friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
 };
 
 // The controls for settings when the dialog opens. A SoundStyle other than
 // 1 or 2 leaves soundMode, the button selected before; volumes outside the
-// bars' range show as its nearest end.
+// bars' range and a pause outside the box's show as the nearest end.
 ConfigValues ValuesForShow(const vx::AppSettings& settings, int soundMode);
 // The controls after "&Původní".
 ConfigValues ResetValues();
 // What OK and the save command take over: Animation, Music, Sound,
-// SoundStyle, KeyControl and the eight keys.
+// SoundStyle, KeyControl, the eight keys, ShowMatchState, MarkLastMove and
+// ComputerPause.
 void TakeOverControls(vx::AppSettings& settings, const ConfigValues& values);
 // What OK takes over: all of the above, the remarks, the volumes, the
 // loading mode and automatic saving.
@@ -109,6 +115,10 @@ public:
     QWidget* OvladaniPage;
     QWidget* SystemPage;
     QCheckBox* AnimaceCHB;
+    QCheckBox* ShowMatchStateCHB;
+    QCheckBox* MarkLastMoveCHB;
+    QLabel* ComputerPauseL;
+    QSpinBox* ComputerPauseSE;
     QGroupBox* Zvuk;
     QCheckBox* MusicCHB;
     QCheckBox* SoundCHB;

@@ -3,6 +3,7 @@
 
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -20,17 +21,26 @@ using platform::RootKey;
 
 enum class Kind { Bool, Int };
 
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+
 struct Field {
     const char* name;
     Kind kind;
     bool vx::AppSettings::*boolField;
     std::int32_t vx::AppSettings::*intField;
+    std::int32_t min = kIntMin;  // a stored int beyond the range reads as its nearest end
+    std::int32_t max = kIntMax;
 };
 
 constexpr Field B(const char* name, bool vx::AppSettings::*f) { return {name, Kind::Bool, f, nullptr}; }
-constexpr Field I(const char* name, std::int32_t vx::AppSettings::*f) { return {name, Kind::Int, nullptr, f}; }
+constexpr Field I(const char* name, std::int32_t vx::AppSettings::*f, std::int32_t min = kIntMin,
+                  std::int32_t max = kIntMax) {
+    return {name, Kind::Int, nullptr, f, min, max};
+}
 
-// The order in which the values are written and read.
+// The order in which the values are written and read: the nineteen, used as
+// stored, then those added later.
 const Field kFields[] = {
     B("Music", &vx::AppSettings::Music),
     B("Sound", &vx::AppSettings::Sound),
@@ -51,6 +61,9 @@ const Field kFields[] = {
     B("Speech", &vx::AppSettings::Speech),
     B("LoadData", &vx::AppSettings::LoadData),
     B("AutoSaveConfig", &vx::AppSettings::AutoSaveConfig),
+    B("ShowMatchState", &vx::AppSettings::ShowMatchState),
+    B("MarkLastMove", &vx::AppSettings::MarkLastMove),
+    I("ComputerPause", &vx::AppSettings::ComputerPause, vx::kComputerPauseMin, vx::kComputerPauseMax),
 };
 
 constexpr const char* kPlayer1Value = "Player1Kind";
@@ -140,7 +153,7 @@ void LoadSettingsFromHive(vx::AppSettings& settings) {
         if (f.kind == Kind::Bool)
             settings.*f.boolField = ReadInt(reg, f.name, defaults.*f.boolField ? 1 : 0) != 0;
         else
-            settings.*f.intField = ReadInt(reg, f.name, defaults.*f.intField);
+            settings.*f.intField = std::clamp(ReadInt(reg, f.name, defaults.*f.intField), f.min, f.max);
     }
 }
 
@@ -165,8 +178,8 @@ void LoadSettings(vx::AppSettings& settings) {
     transaction.Commit();
 }
 
-// The nineteen values replace the old ones in one atomic write, so a crash
-// leaves either the old settings or the new.
+// All values replace the old ones in one atomic write, so a crash leaves
+// either the old settings or the new.
 void SaveSettings(const vx::AppSettings& settings) {
     HiveTransaction transaction(RootKey::CurrentUser);
     SaveSettingsToHive(settings);

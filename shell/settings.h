@@ -19,8 +19,11 @@ inline constexpr const char* kProductKey = "Kvarelo v2.10";
 // Settles the application directory (vx::AplDir) from the machine-wide key.
 void ResolveAplDir();
 // Fills settings from the user's key; a user's first start writes the defaults.
+// A missing or malformed value reads as its default, a ComputerPause beyond
+// its range as the nearest end.
 void LoadSettings(vx::AppSettings& settings);
-// Writes all nineteen settings to the user's key.
+// Writes the nineteen settings to the user's key, then those added later
+// (ShowMatchState, MarkLastMove, ComputerPause).
 void SaveSettings(const vx::AppSettings& settings);
 
 // The two players' kinds, stored after the nineteen settings under

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -66,6 +68,8 @@ vx::AppSettings Custom() {
     s.MusicVolume = 30;
     s.SoundVolume = 40;
     s.SpeechVolume = 50;
+    s.ShowMatchState = s.MarkLastMove = false;
+    s.ComputerPause = 1700;
     return s;
 }
 
@@ -144,6 +148,9 @@ TEST_F(ConfigFormTest, OpensWithTheSettingsAndPreviewsOnlyTheBarsThatMove) {
         EXPECT_EQ(f.MusicVolumeL->text(), "30%");
         EXPECT_EQ(f.SoundVolumeL->text(), "100%");
         EXPECT_EQ(f.SpeechVolumeL->text(), "50%");
+        EXPECT_FALSE(f.ShowMatchStateCHB->isChecked());
+        EXPECT_FALSE(f.MarkLastMoveCHB->isChecked());
+        EXPECT_EQ(f.ComputerPauseSE->text(), "1700 ms");
         f.CancelBtn->click();
     });
     EXPECT_EQ(shown, (Calls{"music 30", "effects 100", "speech 50"}));
@@ -170,9 +177,14 @@ TEST_P(ConfigOkTest, TakesOverEveryControlAndSavesOnlyWithAutomaticSaving) {
         QTest::keyClick(f.KDownE, Qt::Key_S);
         f.LoadDataCHB->setChecked(false);
         f.AutoSaveConfigCHB->setChecked(autoSave);
+        f.ShowMatchStateCHB->setChecked(false);
+        f.MarkLastMoveCHB->setChecked(false);
+        f.ComputerPauseSE->setValue(2500);
         f.OKBtn->click();
     });
     vx::AppSettings expected = before;
+    expected.ShowMatchState = expected.MarkLastMove = false;
+    expected.ComputerPause = 2500;
     expected.Animation = expected.Sound = expected.Speech = expected.KeyControl = expected.LoadData = false;
     expected.SoundStyle = 1;
     expected.MusicVolume = 40;
@@ -211,6 +223,9 @@ TEST_F(ConfigFormTest, ResetThenCancelChangesNothing) {
         EXPECT_EQ(f.KUpE->text(), Name(104));
         EXPECT_EQ(f.KRightUpE->text(), Name(105));
         EXPECT_EQ(f.MusicVolumeL->text(), "95%");
+        EXPECT_TRUE(f.ShowMatchStateCHB->isChecked());
+        EXPECT_TRUE(f.MarkLastMoveCHB->isChecked());
+        EXPECT_EQ(f.ComputerPauseSE->text(), "500 ms");
         f.CancelBtn->click();
     });
     EXPECT_EQ(settings, Custom());
@@ -314,12 +329,16 @@ TEST_F(ConfigFormTest, SaveCommandKeepsTheDialogOpenAndWritesOnlyWhatItTakesOver
         f.MusicVolumeSB->setValue(10);
         f.LoadDataCHB->setChecked(false);
         f.AutoSaveConfigCHB->setChecked(false);
+        f.MarkLastMoveCHB->setChecked(false);
+        f.ComputerPauseSE->setValue(0);
         f.HelpBtn->click();
         EXPECT_TRUE(f.isVisible());
         vx::AppSettings expected = vx::DefaultAppSettings();
         expected.Animation = expected.Music = false;
         expected.SoundStyle = 1;
         expected.KeyLeft = 'A';
+        expected.MarkLastMove = false;
+        expected.ComputerPause = 0;
         EXPECT_EQ(Stored(), expected);
         EXPECT_EQ(settings, expected);
         f.CancelBtn->click();
@@ -376,6 +395,49 @@ TEST_F(ConfigFormTest, SoundStyleThatNoButtonShowsKeepsTheButtonSelectedBefore) 
     });
     EXPECT_EQ(settings.SoundStyle, 1);
 }
+
+struct AddedCase {
+    const char* name;
+    bool showMatchState, markLastMove;
+    std::int32_t stored;   // ComputerPause
+    const char* shown;     // the pause box
+    Qt::Key key;           // pressed in the pause box
+    std::int32_t takenOver;
+};
+
+void PrintTo(const AddedCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigAddedTest : public ConfigFormTest, public ::testing::WithParamInterface<AddedCase> {};
+
+TEST_P(ConfigAddedTest, ShowsTheAddedSettingsAndOkTakesThemOverAsEdited) {
+    const AddedCase& c = GetParam();
+    vx::AppSettings s = vx::DefaultAppSettings();
+    s.ShowMatchState = c.showMatchState;
+    s.MarkLastMove = c.markLastMove;
+    s.ComputerPause = c.stored;
+    Start(s);
+    Run([&](TConfigForm& f) {
+        EXPECT_EQ(f.ShowMatchStateCHB->isChecked(), c.showMatchState);
+        EXPECT_EQ(f.MarkLastMoveCHB->isChecked(), c.markLastMove);
+        EXPECT_EQ(f.ComputerPauseSE->text().toStdString(), c.shown);
+        QTest::keyClick(f.ComputerPauseSE, c.key);
+        f.OKBtn->click();
+    });
+    vx::AppSettings expected = s;
+    expected.ComputerPause = c.takenOver;
+    EXPECT_EQ(settings, expected);
+    EXPECT_EQ(Stored(), expected);  // automatic saving is on
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigAddedTest,
+    ::testing::Values(AddedCase{"Defaults", true, true, 500, "500 ms", Qt::Key_Up, 600},
+                      AddedCase{"OnlyTheState", true, false, 0, "0 ms", Qt::Key_Down, 0},
+                      AddedCase{"OnlyTheMark", false, true, 5000, "5000 ms", Qt::Key_Up, 5000},
+                      AddedCase{"OffTheStep", false, false, 1234, "1234 ms", Qt::Key_PageUp, 2234},
+                      AddedCase{"AboveTheRange", true, true, 9000, "5000 ms", Qt::Key_Down, 4900},
+                      AddedCase{"BelowTheRange", true, true, -300, "0 ms", Qt::Key_Up, 100}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ConfigFormLayout, EachKeyBoxBindsItsOwnDirection) {
     vx::AppSettings settings = vx::DefaultAppSettings();
@@ -441,6 +503,44 @@ TEST(ConfigFormLayout, PagesButtonsAndNotesReadAsLaidOut) {
     EXPECT_EQ(shell::MemoLines(form.Memo2),
               QString::fromUtf8("Automaticky ukládat nastavení při |ukončení aplikace").split('|'));
     EXPECT_TRUE(form.AutoSaveConfigCHB->text().isEmpty());
+}
+
+TEST(ConfigFormLayout, TheAddedControlsSitBelowAnimovatAndShowWhole) {
+    vx::AppSettings settings = vx::DefaultAppSettings();
+    settings.ComputerPause = 5000;  // the widest value
+    RecordingSound sound;
+    TConfigForm form(settings, sound);
+    form.show();
+    ASSERT_EQ(form.PageControl1->currentWidget(), form.GrafikaPage);
+    EXPECT_EQ(form.AnimaceCHB->pos(), QPoint(16, 16));
+    struct Control {
+        QWidget* widget;
+        const char* text;
+    };
+    const std::vector<Control> added{{form.ShowMatchStateCHB, "Ukazovat stav partie"},
+                                     {form.MarkLastMoveCHB, "Označovat poslední tah soupeře"},
+                                     {form.ComputerPauseL, "Pauza počítače před tahem:"},
+                                     {form.ComputerPauseSE, "5000 ms"}};
+    const QRect page = form.GrafikaPage->rect();
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const Control& c = added[i];
+        SCOPED_TRACE(c.text);
+        QString text;
+        if (auto* box = qobject_cast<QCheckBox*>(c.widget)) text = box->text();
+        if (auto* label = qobject_cast<QLabel*>(c.widget)) text = label->text();
+        if (auto* spin = qobject_cast<QSpinBox*>(c.widget)) text = spin->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        EXPECT_EQ(c.widget->parentWidget(), form.GrafikaPage);
+        EXPECT_TRUE(page.contains(c.widget->geometry())) << c.widget->geometry().right() << " " << page.right();
+        EXPECT_GE(c.widget->width(), c.widget->sizeHint().width());
+        EXPECT_GT(c.widget->y(), form.AnimaceCHB->geometry().bottom());
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(c.widget->geometry().intersects(added[j].widget->geometry()));
+    }
+    EXPECT_EQ(form.ComputerPauseL->buddy(), form.ComputerPauseSE);
+    EXPECT_EQ(form.ComputerPauseSE->minimum(), 0);
+    EXPECT_EQ(form.ComputerPauseSE->maximum(), 5000);
+    EXPECT_EQ(form.ComputerPauseSE->singleStep(), 100);
+    EXPECT_EQ(form.ComputerPauseSE->suffix(), " ms");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
+#include <vector>
 
 #include "common/apl_dir.h"
 #include "common/app_settings.h"
@@ -38,12 +40,34 @@ void WriteUserValues(std::initializer_list<std::pair<const char*, const char*>> 
     for (auto [name, value] : values) ASSERT_TRUE(reg.WriteString(name, value));
 }
 
+// The names of the user hive's values in the order of its file.
+std::vector<std::string> UserValueNames() {
+    std::vector<std::string> names;
+    std::istringstream lines(ReadFile(platform::HiveFile(RootKey::CurrentUser)).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t end = line.find("\"=");
+        if (line.starts_with('"') && end != std::string::npos) names.push_back(line.substr(1, end - 1));
+    }
+    return names;
+}
+
+const std::vector<std::string> kNineteen{"Music",        "Sound",       "Animation",   "SoundStyle",  "KeyControl",
+                                         "KeyUp",        "KeyLeftUp",   "KeyLeft",     "KeyLeftDown", "KeyDown",
+                                         "KeyRightDown", "KeyRight",    "KeyRightUp",  "MusicVolume", "SoundVolume",
+                                         "SpeechVolume", "Speech",      "LoadData",    "AutoSaveConfig"};
+const std::vector<std::string> kAdded{"ShowMatchState", "MarkLastMove", "ComputerPause"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     testsupport::ScopedXdgHome home;
 };
 
-TEST_F(SettingsTest, FirstStartWritesTheNineteenDefaultsAndReadsThemBack) {
+TEST_F(SettingsTest, FirstStartWritesEveryDefaultAndReadsThemBack) {
     vx::AppSettings s;
     shell::LoadSettings(s);
     EXPECT_EQ(s, vx::DefaultAppSettings());
@@ -55,7 +79,8 @@ TEST_F(SettingsTest, FirstStartWritesTheNineteenDefaultsAndReadsThemBack) {
         {"KeyControl", "1"},   {"KeyUp", "104"},      {"KeyLeftUp", "103"},  {"KeyLeft", "100"},
         {"KeyLeftDown", "97"}, {"KeyDown", "98"},     {"KeyRightDown", "99"}, {"KeyRight", "102"},
         {"KeyRightUp", "105"}, {"MusicVolume", "95"}, {"SoundVolume", "100"}, {"SpeechVolume", "100"},
-        {"Speech", "1"},       {"LoadData", "1"},     {"AutoSaveConfig", "1"}};
+        {"Speech", "1"},       {"LoadData", "1"},     {"AutoSaveConfig", "1"},
+        {"ShowMatchState", "1"}, {"MarkLastMove", "1"}, {"ComputerPause", "500"}};
     for (auto [name, value] : stored) EXPECT_EQ(UserValue(name), value) << name;
 }
 
@@ -78,19 +103,32 @@ struct StoredCase {
     std::int32_t expected;  // the field as an integer (bools 0 or 1)
 };
 
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name << "=\"" << c.text << '"'; }
+
 class StoredValueTest : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+std::int32_t FieldAsInt(const vx::AppSettings& s, const std::string& name) {
+    const std::pair<const char*, std::int32_t> fields[] = {
+        {"Music", s.Music},
+        {"KeyUp", s.KeyUp},
+        {"SoundStyle", s.SoundStyle},
+        {"MusicVolume", s.MusicVolume},
+        {"ShowMatchState", s.ShowMatchState},
+        {"MarkLastMove", s.MarkLastMove},
+        {"ComputerPause", s.ComputerPause},
+    };
+    for (auto [field, value] : fields)
+        if (name == field) return value;
+    ADD_FAILURE() << "no field " << name;
+    return -12345;
+}
 
 TEST_P(StoredValueTest, ReadsAsStoredOrAsTheDefault) {
     WriteUserValues({{GetParam().name, GetParam().text}});
     vx::AppSettings s;
     shell::LoadSettings(s);
-    std::string n = GetParam().name;
-    std::int32_t actual = n == "Music"        ? s.Music
-                          : n == "KeyUp"      ? s.KeyUp
-                          : n == "SoundStyle" ? s.SoundStyle
-                          : n == "MusicVolume" ? s.MusicVolume
-                                               : -12345;
-    EXPECT_EQ(actual, GetParam().expected);
+    EXPECT_EQ(FieldAsInt(s, GetParam().name), GetParam().expected);
+    EXPECT_EQ(UserValue(GetParam().name), GetParam().text);  // a default or a clamped value is not written back
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"KeyUp", "0xFFFFFFFF", -1}, StoredCase{"KeyUp", "99999999999", 104},
                       StoredCase{"KeyUp", "12x", 104}, StoredCase{"Music", "2", 1},
                       StoredCase{"Music", "", 1}, StoredCase{"Music", "0", 0},
-                      StoredCase{"SoundStyle", "7", 7}, StoredCase{"MusicVolume", "250", 250}),
+                      StoredCase{"SoundStyle", "7", 7}, StoredCase{"MusicVolume", "250", 250},
+                      // Added later; a pause beyond its range reads as the nearest end.
+                      StoredCase{"ShowMatchState", "0", 0}, StoredCase{"ShowMatchState", "2", 1},
+                      StoredCase{"ShowMatchState", "", 1}, StoredCase{"ShowMatchState", "nie", 1},
+                      StoredCase{"MarkLastMove", "0", 0}, StoredCase{"MarkLastMove", "0x0", 0},
+                      StoredCase{"MarkLastMove", "-1", 1}, StoredCase{"MarkLastMove", "0 ", 1},
+                      StoredCase{"ComputerPause", "1500", 1500}, StoredCase{"ComputerPause", "0x3E8", 1000},
+                      StoredCase{"ComputerPause", "0", 0}, StoredCase{"ComputerPause", "5000", 5000},
+                      StoredCase{"ComputerPause", "5001", 5000}, StoredCase{"ComputerPause", "2147483647", 5000},
+                      StoredCase{"ComputerPause", "-1", 0}, StoredCase{"ComputerPause", "0xFFFFFFFF", 0},
+                      StoredCase{"ComputerPause", "-2147483648", 0}, StoredCase{"ComputerPause", "99999999999", 500},
+                      StoredCase{"ComputerPause", "abc", 500}, StoredCase{"ComputerPause", "", 500},
+                      StoredCase{"ComputerPause", "1.5", 500}, StoredCase{"ComputerPause", "+700", 700}),
     [](const auto& p) { return std::string(p.param.name) + "_" + std::to_string(p.index); });
 
 TEST_F(SettingsTest, ASaveSurvivesARestart) {
@@ -112,11 +162,90 @@ TEST_F(SettingsTest, ASaveSurvivesARestart) {
     s.KeyLeft = 0x25;
     s.SpeechVolume = 3;
     s.AutoSaveConfig = false;
+    s.ShowMatchState = false;
+    s.MarkLastMove = false;
+    s.ComputerPause = 2300;
     shell::SaveSettings(s);
     vx::AppSettings again;
     shell::LoadSettings(again);
     EXPECT_EQ(again, s);
 }
+
+// The nineteen as an older version wrote them, none of them a default.
+void WriteAnOlderVersionsHive() {
+    WriteUserValues({{"Music", "0"},         {"Sound", "0"},        {"Animation", "0"},     {"SoundStyle", "1"},
+                     {"KeyControl", "0"},    {"KeyUp", "38"},       {"KeyLeftUp", "36"},    {"KeyLeft", "37"},
+                     {"KeyLeftDown", "35"},  {"KeyDown", "40"},     {"KeyRightDown", "34"}, {"KeyRight", "39"},
+                     {"KeyRightUp", "33"},   {"MusicVolume", "10"}, {"SoundVolume", "20"},  {"SpeechVolume", "30"},
+                     {"Speech", "0"},        {"LoadData", "0"},     {"AutoSaveConfig", "0"}});
+}
+
+TEST_F(SettingsTest, AnOlderVersionsHiveReadsTheAddedSettingsAsDefaultsUntilASaveStoresThem) {
+    WriteAnOlderVersionsHive();
+    const auto before = ReadFile(platform::HiveFile(RootKey::CurrentUser));
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    const vx::AppSettings expected{.SoundStyle = 1, .KeyUp = 38, .KeyLeftUp = 36, .KeyLeft = 37, .KeyLeftDown = 35,
+                                   .KeyDown = 40, .KeyRightDown = 34, .KeyRight = 39, .KeyRightUp = 33,
+                                   .MusicVolume = 10, .SoundVolume = 20, .SpeechVolume = 30,
+                                   .ShowMatchState = true, .MarkLastMove = true, .ComputerPause = 500};
+    EXPECT_EQ(s, expected);
+    EXPECT_EQ(ReadFile(platform::HiveFile(RootKey::CurrentUser)), before);
+
+    s.MarkLastMove = false;
+    s.ComputerPause = 0;
+    shell::SaveSettings(s);
+    EXPECT_EQ(UserValue("ShowMatchState"), "1");
+    EXPECT_EQ(UserValue("MarkLastMove"), "0");
+    EXPECT_EQ(UserValue("ComputerPause"), "0");
+    vx::AppSettings again;
+    shell::LoadSettings(again);
+    EXPECT_EQ(again, s);
+}
+
+struct OrderCase {
+    const char* name;
+    void (*run)();
+    std::vector<std::string> values;  // as the hive holds them afterwards
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class ValueOrderTest : public SettingsTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(ValueOrderTest, TheNineteenComeFirstInTheirOrderAndTheAddedOnesAfterThem) {
+    GetParam().run();
+    EXPECT_EQ(UserValueNames(), GetParam().values);
+}
+
+void Load() {
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+}
+
+void LoadAndSave() {
+    vx::AppSettings s;
+    shell::LoadSettings(s);
+    s.ComputerPause = 100;
+    shell::SaveSettings(s);
+}
+
+void SaveOverAnOlderVersionsHive() {
+    WriteAnOlderVersionsHive();
+    shell::SavePlayerChoice({vx::PlayerKind::Master, vx::PlayerKind::Human});
+    LoadAndSave();
+}
+
+void SaveOnAFirstStart() { shell::SaveSettings(vx::DefaultAppSettings()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ValueOrderTest,
+    ::testing::Values(OrderCase{"FirstStart", &Load, Concat(kNineteen, kAdded)},
+                      OrderCase{"SaveAfterAFirstStart", &LoadAndSave, Concat(kNineteen, kAdded)},
+                      OrderCase{"SaveWithoutALoad", &SaveOnAFirstStart, Concat(kNineteen, kAdded)},
+                      OrderCase{"SaveOverAnOlderVersionsHive", &SaveOverAnOlderVersionsHive,
+                                Concat(Concat(kNineteen, {"Player1Kind", "Player2Kind"}), kAdded)}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // --- the players' choice ---
 
@@ -201,10 +330,12 @@ TEST_F(SettingsTest, ACrashBeforeTheRenameLeavesTheOldHiveReadable) {
     EXPECT_EQ(after, s);
 }
 
-// Two complete records that differ in every one of the nineteen values.
+// Two complete records that differ in every value.
 vx::AppSettings OtherSettings() {
     vx::AppSettings s = vx::DefaultAppSettings();
     s.Music = s.Sound = s.Animation = s.KeyControl = s.Speech = s.LoadData = s.AutoSaveConfig = false;
+    s.ShowMatchState = s.MarkLastMove = false;
+    s.ComputerPause = 1200;
     s.SoundStyle = 1;
     s.KeyUp = 1, s.KeyLeftUp = 2, s.KeyLeft = 3, s.KeyLeftDown = 4;
     s.KeyDown = 5, s.KeyRightDown = 6, s.KeyRight = 7, s.KeyRightUp = 8;
