@@ -41,7 +41,6 @@ constexpr int kClientWidth = 414;
 constexpr int kClientHeight = 444;
 constexpr int kWallFrameInterval = 200;
 constexpr int kWalkFrameInterval = 55;
-constexpr std::chrono::milliseconds kDemonstrationDialogTime{5000};
 
 QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     auto* bevel = new QFrame(parent);
@@ -489,7 +488,8 @@ bool TForm1::ShowStatusDialog() {
     if (!status_) return false;
     // A match of two computers goes on by itself unless the person acts.
     std::unique_ptr<AutoContinue> autoContinue;
-    if (turns_.Demonstration()) autoContinue = std::make_unique<AutoContinue>(*status_, kDemonstrationDialogTime);
+    if (turns_.Demonstration())
+        autoContinue = std::make_unique<AutoContinue>(*status_, turns_.timing.demonstrationDialog);
     return status_->exec() == QDialog::Accepted;
 }
 

@@ -62,6 +62,9 @@ struct ComputerTiming {
     // The same think time for every level; zero: each level's own.
     std::chrono::milliseconds think{0};
     std::chrono::milliseconds hint{1500};
+    // A match of two computers goes on by itself after its dialogs have
+    // been open this long.
+    std::chrono::milliseconds demonstrationDialog{5000};
 
     std::chrono::milliseconds ThinkTime(engine::Level level) const;
 };

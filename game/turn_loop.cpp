@@ -111,6 +111,7 @@ std::optional<int> TurnLoop::Cursor() const {
 }
 
 void TurnLoop::Update() {
+    if (closing_) return;
     SyncPlayers();
     if (turnId_ == 0 && !inMove_ && match_.AwaitingMove() && !PlayerOf(match_.PlayerToMove()).TakesInput()) {
         ThinkJob job;
@@ -177,6 +178,7 @@ void TurnLoop::PlayComputerMove(std::uint64_t id, int cell) {
     bool played = match_.PlaySquare(cell);
     inMove_ = false;
     Command command = std::exchange(pending_, Command::None);
+    if (closing_) return;
     if (!played && command != Command::None) match_.ShowPosition();  // the cut move leaves nothing behind
     if (command != Command::None)
         Run(command);
@@ -298,6 +300,8 @@ void TurnLoop::KeyPressed(int virtualKey) {
 }
 
 void TurnLoop::Closing() {
+    closing_ = true;
+    pending_ = Command::None;
     CancelTurn();
     if (inMove_) host_.CutMove();
     match_.FormClose();

@@ -70,6 +70,8 @@ public:
     bool Demonstration() const;
     // The computer has the move: it searches, its move waits, or is shown.
     bool ComputerHasMove() const { return turnId_ != 0 || inMove_; }
+    // The computer's move is being shown.
+    bool ComputerMoving() const { return inMove_; }
 
     bool CanTakeBack() const;
     bool CanRedo() const;
@@ -117,6 +119,7 @@ private:
     std::uint64_t seed_;
 
     bool inMove_ = false;  // the computer's move is being played
+    bool closing_ = false;
     Command pending_ = Command::None;
     std::optional<int> cursor_;
     std::shared_ptr<bool> alive_;

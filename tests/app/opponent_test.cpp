@@ -12,8 +12,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "app/window_set.h"
@@ -97,10 +100,26 @@ protected:
     }
 
     // A menu shortcut: the main window must be the active one again after a dialog.
-    void Shortcut(Qt::Key key) {
+    void Shortcut(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         form().activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &form(); }));
-        QTest::keyClick(&form(), key);
+        QTest::keyClick(&form(), key, modifiers);
+    }
+
+    // Runs act while the computer's move is being shown: the animation runs
+    // its own event loop, so only a timer gets in there.
+    bool DuringComputersMove(const std::function<void()>& act) {
+        bool done = false;
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done || !form().turns().ComputerMoving()) return;
+            done = true;
+            poll.stop();
+            act();
+        });
+        poll.start();
+        return QTest::qWaitFor([&] { return done; }, 5000);
     }
 
     // The person's move: the king to its freest neighbour, or a wall next to the king.
@@ -358,6 +377,155 @@ TEST_F(OpponentTest, TheHintIsOffWhileTheComputerIsToMove) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return PersonToMove(); }, 5000));
     EXPECT_FALSE(form().ShownHint());
     EXPECT_TRUE(form().HintM->isEnabled());
+}
+
+// --- take-back, the match in sight, cutting the computer's move short ---
+
+TEST_F(OpponentTest, CtrlZReturnsToThePersonsTurnAndCtrlYReplaysIt) {
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);  // the computer builds first
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PersonToMove(); }, 5000));
+    EXPECT_FALSE(form().TakeBackM->isEnabled());  // only the computer has moved
+    EXPECT_EQ(form().TakeBackM->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(form().RedoM->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    const QImage before = form().Image1->bitmap().copy();
+    const int king = rules().kingCell();
+    const QString status = Status();
+    PersonMoves();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PersonToMove(); }, 5000));
+    ASSERT_EQ(rules().wallCount(), 2);
+    const QImage after = form().Image1->bitmap().copy();
+    const int kingAfter = rules().kingCell();
+    ASSERT_TRUE(form().TakeBackM->isEnabled());
+    Shortcut(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rules().wallCount(), 1);
+    EXPECT_EQ(rules().kingCell(), king);
+    EXPECT_EQ(form().Kral->pos(), QPoint(51 * (king / 10 - 1) + 3, 51 * (king % 10 - 1) + 3));
+    EXPECT_EQ(Status(), status);
+    EXPECT_EQ(form().Image1->bitmap(), before);  // the board picture as it was
+    EXPECT_FALSE(form().ComputerThinking());
+    ASSERT_TRUE(form().RedoM->isEnabled());
+    Shortcut(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(rules().wallCount(), 2);
+    EXPECT_EQ(rules().kingCell(), kingAfter);
+    EXPECT_EQ(form().Image1->bitmap(), after);
+    EXPECT_FALSE(form().RedoM->isEnabled());
+}
+
+TEST_F(OpponentTest, TheMatchStateAndTheLastMoveAreInSightUnlessSwitchedOff) {
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);
+    EXPECT_EQ(form().MatchStateL->text(), QString::fromUtf8("1. kolo · zdí: 0"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PersonToMove(); }, 5000));
+    EXPECT_EQ(form().MatchStateL->text(), QString::fromUtf8("1. kolo · zdí: 1"));
+    const int wall = match().RoundHistory().back().cell;
+    ASSERT_TRUE(form().LastMoveFrame->isVisible());
+    EXPECT_EQ(form().LastMoveFrame->geometry(), QRect(51 * (wall / 10 - 1) + 3, 51 * (wall % 10 - 1) + 3, 50, 50));
+    EXPECT_GE(form().MatchStateL->geometry().left(), form().menuBar()->actionGeometry(form().menuBar()->actions().last()).right());
+    settings.ShowMatchState = false;
+    settings.MarkLastMove = false;
+    form().TurnChanged();
+    EXPECT_FALSE(form().MatchStateL->isVisible());
+    EXPECT_FALSE(form().LastMoveFrame->isVisible());
+    EXPECT_EQ(form().size(), QSize(414, 444 + form().menuBar()->height()));
+}
+
+enum class Cut { NewGame, EndGame, TakeBack };
+
+class CutAnimationTest : public OpponentTest, public ::testing::WithParamInterface<Cut> {};
+
+TEST_P(CutAnimationTest, ActsAtOnceAndNothingOfTheOldMovePlaysAfterwards) {
+    settings.Animation = true;
+    form().turns().timing.pause = 0ms;
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);
+    bool enabled = false, takeBack = true;
+    if (GetParam() == Cut::NewGame) {
+        script->Then([](QWidget* w) {
+            auto* d = static_cast<game::TNewGameForm*>(w);
+            d->SetChoice({PlayerKind::Human, PlayerKind::Human});
+            PressKey(d, Qt::Key_Return);
+        });
+        script->Then([](QWidget* w) { PressKey(w, Qt::Key_Return); });
+    }
+    ASSERT_TRUE(DuringComputersMove([&] {
+        enabled = form().Novhra1->isEnabled() && form().EndGameM->isEnabled();
+        takeBack = form().TakeBackM->isEnabled();
+        switch (GetParam()) {
+            case Cut::NewGame: form().Novhra1->trigger(); break;
+            case Cut::EndGame: form().EndGameM->trigger(); break;
+            case Cut::TakeBack: break;
+        }
+    }));
+    EXPECT_TRUE(enabled);
+    if (GetParam() == Cut::TakeBack) {
+        EXPECT_FALSE(takeBack);  // nothing of the person's to take back yet
+        return;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form().turns().ComputerMoving(); }, 2000));
+    EXPECT_TRUE(script->Done());
+    QTest::qWait(600);  // longer than the wall's animation would have run
+    EXPECT_EQ(rules().wallCount(), 0);
+    EXPECT_FALSE(form().ComputerThinking());
+    if (GetParam() == Cut::NewGame) {
+        EXPECT_TRUE(match().InProgress());
+        EXPECT_EQ(Status(), QString::fromUtf8("Postavte zeď"));
+    } else {
+        EXPECT_FALSE(match().InProgress());
+        EXPECT_EQ(Status(), "  ");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CutAnimationTest, ::testing::Values(Cut::NewGame, Cut::EndGame, Cut::TakeBack),
+                         [](const auto& p) {
+                             return std::string(p.param == Cut::NewGame   ? "NewGame"
+                                                : p.param == Cut::EndGame ? "EndGame"
+                                                                          : "TakeBack");
+                         });
+
+TEST_F(OpponentTest, TakeBackDuringTheComputersAnimationReturnsToThePersonsTurn) {
+    settings.Animation = true;
+    form().turns().timing.pause = 0ms;
+    StartMatch(PlayerKind::Beginner, PlayerKind::Human);  // the person builds
+    const QImage start = form().Image1->bitmap().copy();
+    Click(18);
+    bool enabled = false;
+    ASSERT_TRUE(DuringComputersMove([&] {
+        enabled = form().TakeBackM->isEnabled();
+        form().TakeBackM->trigger();
+    }));
+    EXPECT_TRUE(enabled);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form().turns().ComputerMoving(); }, 2000));
+    QTest::qWait(700);  // the king's walk would be over by now
+    EXPECT_EQ(rules().wallCount(), 0);
+    EXPECT_EQ(rules().kingCell(), 54);
+    EXPECT_EQ(form().Kral->pos(), QPoint(207, 156));
+    EXPECT_EQ(form().Image1->bitmap(), start);
+    EXPECT_TRUE(PersonToMove());
+    EXPECT_TRUE(form().RedoM->isEnabled());
+}
+
+TEST_F(OpponentTest, ADemonstrationRunsToItsEndUnattended) {
+    form().turns().timing.demonstrationDialog = 300ms;
+    StartMatch(PlayerKind::Beginner, PlayerKind::Beginner);
+    script.reset();
+    // No one answers the dialogs between the rounds and at the end.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !match().InProgress(); }, 60000));
+    EXPECT_EQ(match().roundNumber(), 0);
+    EXPECT_FALSE(form().ComputerThinking());
+    EXPECT_EQ(Status(), "  ");
+}
+
+TEST_F(OpponentTest, ADemonstrationsDialogWaitsOnceThePersonActsInIt) {
+    form().turns().timing.demonstrationDialog = 300ms;
+    bool stillOpen = false;
+    StartMatch(PlayerKind::Beginner, PlayerKind::Beginner);
+    script->Then([&](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(800);
+        stillOpen = w->isVisible();
+        PressKey(w, Qt::Key_Escape);  // ends the match
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !match().InProgress(); }, 60000));
+    EXPECT_TRUE(script->Done());
+    EXPECT_TRUE(stillOpen);
 }
 
 // --- the stored choice ---
