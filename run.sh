@@ -7,10 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/setup.sh"
 game="$root/build/bin/Kvr2"
-if [ ! -x "$game" ]; then
-    echo "Built. The game window is not part of this build yet."
-    exit 0
-fi
 # The game finds its data archives in the current directory.
 mkdir -p "$root/build/data"
 cd "$root/build/data"
