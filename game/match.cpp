@@ -161,10 +161,6 @@ int Match::PlayerToMove() const {
     return rules_.phase() == WallPhase ? builder : 3 - builder;
 }
 
-vx::PlayerKind Match::KindToMove() const {
-    return PlayerToMove() == 1 ? players_.Player1 : players_.Player2;
-}
-
 std::string Match::DisplayName(int player, const std::string& typed) const {
     vx::PlayerKind kind = player == 1 ? players_.Player1 : players_.Player2;
     if (!typed.empty() || !vx::IsComputer(kind)) return typed;

@@ -77,7 +77,6 @@ public:
     // The player (1 or 2) whose side has the move: player 2 builds in round 1,
     // player 1 in round 2.
     int PlayerToMove() const;
-    vx::PlayerKind KindToMove() const;
     // The name the match shows for a player (1 or 2) whose name field holds
     // typed: a computer with an empty name is named by its level.
     std::string DisplayName(int player, const std::string& typed) const;

@@ -50,9 +50,9 @@ void TurnLoop::SyncPlayers() {
 
 Player& TurnLoop::PlayerOf(int player) const { return *players_[player == 1 ? 0 : 1]; }
 
-bool TurnLoop::PersonToMove() const {
-    return match_.AwaitingMove() && !inMove_ && PlayerOf(match_.PlayerToMove()).TakesInput();
-}
+bool TurnLoop::PersonHasMove() const { return PlayerOf(match_.PlayerToMove()).TakesInput(); }
+
+bool TurnLoop::PersonToMove() const { return match_.AwaitingMove() && !inMove_ && PersonHasMove(); }
 
 bool TurnLoop::Demonstration() const {
     return vx::IsComputer(match_.players().Player1) && vx::IsComputer(match_.players().Player2);
@@ -113,7 +113,7 @@ std::optional<int> TurnLoop::Cursor() const {
 void TurnLoop::Update() {
     if (closing_) return;
     SyncPlayers();
-    if (turnId_ == 0 && !inMove_ && match_.AwaitingMove() && !PlayerOf(match_.PlayerToMove()).TakesInput()) {
+    if (turnId_ == 0 && !inMove_ && match_.AwaitingMove() && !PersonHasMove()) {
         ThinkJob job;
         job.id = turnId_ = ++lastJob_;
         job.position = turnPosition_ = PositionOf(match_.rules());
@@ -163,7 +163,7 @@ void TurnLoop::PlayComputerMove(std::uint64_t id, int cell) {
     }
     turnId_ = 0;
     // A move for a position that is no longer on the board is not played.
-    if (!match_.AwaitingMove() || PlayerOf(match_.PlayerToMove()).TakesInput() ||
+    if (!match_.AwaitingMove() || PersonHasMove() ||
         !SamePosition(PositionOf(match_.rules()), turnPosition_)) {
         Update();
         return;

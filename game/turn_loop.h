@@ -93,6 +93,8 @@ private:
 
     void SyncPlayers();
     Player& PlayerOf(int player) const;
+    // The side to move is played by a person (whether or not it may play now).
+    bool PersonHasMove() const;
     bool PersonMadeMove(const Move& move) const;
     void CancelTurn();
     void OnResult(std::uint64_t id, std::optional<engine::Square> move);

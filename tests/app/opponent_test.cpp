@@ -419,7 +419,11 @@ TEST_F(OpponentTest, TheMatchStateAndTheLastMoveAreInSightUnlessSwitchedOff) {
     const int wall = match().RoundHistory().back().cell;
     ASSERT_TRUE(form().LastMoveFrame->isVisible());
     EXPECT_EQ(form().LastMoveFrame->geometry(), QRect(51 * (wall / 10 - 1) + 3, 51 * (wall % 10 - 1) + 3, 50, 50));
-    EXPECT_GE(form().MatchStateL->geometry().left(), form().menuBar()->actionGeometry(form().menuBar()->actions().last()).right());
+    // The longest state there can be fits beside the menus.
+    const int menusEnd = form().menuBar()->actionGeometry(form().menuBar()->actions().last()).right();
+    EXPECT_GE(form().MatchStateL->geometry().left(), menusEnd);
+    form().MatchStateL->setText(QString::fromUtf8("2. kolo · zdí: 63 · překonat: 63"));
+    EXPECT_LT(menusEnd + form().MatchStateL->sizeHint().width(), form().menuBar()->width());
     settings.ShowMatchState = false;
     settings.MarkLastMove = false;
     form().TurnChanged();
