@@ -14,6 +14,8 @@
 #include "shell/VXForms.h"
 #include "shell/VXNet.h"
 #include "shell/settings.h"
+#include "shell/statistics.h"
+#include "shell/statistics_form.h"
 
 namespace app {
 
@@ -62,10 +64,17 @@ WindowSet::WindowSet(vx::AppSettings& settings) : settings_(settings) {
     commands.licenceText = [] { shell::Licennujednn1Click(); };
     commands.thanksText = [] { shell::Podkovn1Click(); };
     commands.webPage = [] { shell::ZantoSoftwarenastiWWW1Click(); };
+    statistics_ = std::make_unique<shell::TStatisticsForm>(form1_.get());
+    commands.statistics = [this] { shell::RunStatisticsCommand(*statistics_); };
+    // Each finished match is counted as soon as its result is known.
+    form1_->match().SetMatchEndHandler([](const vx::PlayerChoice& players, int round1, int round2) {
+        shell::RecordMatch({players, round1, round2});
+    });
 }
 
 WindowSet::~WindowSet() {
     // The dialogs are children of the main window: release them first.
+    statistics_.reset();
     status_.reset();
     newGame_.reset();
     config_.reset();

@@ -21,6 +21,7 @@ class TGameStatusForm;
 namespace shell {
 class TAbout;
 class TConfigForm;
+class TStatisticsForm;
 }  // namespace shell
 
 namespace app {
@@ -39,6 +40,7 @@ public:
     shell::TConfigForm& config() { return *config_; }
     game::TNewGameForm& newGame() { return *newGame_; }
     game::TGameStatusForm& status() { return *status_; }
+    shell::TStatisticsForm& statistics() { return *statistics_; }
 
 private:
     // StartupHost
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<shell::TConfigForm> config_;
     std::unique_ptr<game::TNewGameForm> newGame_;
     std::unique_ptr<game::TGameStatusForm> status_;
+    std::unique_ptr<shell::TStatisticsForm> statistics_;
 };
 
 }  // namespace app

@@ -4,12 +4,16 @@
 #include "game/main_window.h"
 
 #include <QAction>
+#include <QDate>
+#include <QFileDialog>
+#include <QScreen>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -22,11 +26,14 @@
 
 #include "game/GameStF.h"
 #include "game/computer_player.h"
+#include "game/review_runner.h"
 #include "game/search_worker.h"
 #include "game/media_names.h"
 #include "game/newgameF.h"
 #include "game/sprite.h"
 #include "game/texts.h"
+#include "common/report.h"
+#include "platform/atomic_file.h"
 #include "platform/keys.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/window_util.h"
@@ -49,6 +56,8 @@ QFrame* Bevel(QWidget* parent, int x, int y, int w, int h) {
     bevel->setGeometry(x, y, w, h);
     return bevel;
 }
+
+constexpr std::string_view kLongestMatchState = "2. kolo · zdí: 63 · překonat: 63";
 
 QWidget* SquareMark(QWidget* parent, const QString& name, const QString& border) {
     auto* frame = new QFrame(parent);
@@ -171,7 +180,11 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
       sceneStage_(std::make_unique<SceneStage>(*this)),
       scene_(*sceneStage_, settings),
       worker_(new SearchWorker(this)),
-      turns_(match_, *this, *worker_, *this) {
+      turns_(match_, *this, *worker_, *this),
+      replayRules_(settings, *this, {}),
+      replayForm_(new TReplayForm(this)),
+      reviewer_(new ReviewRunner(this)) {
+    engineOptions_.cacheDir = engine::DefaultCacheDir();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kvarelo 2.10"));
     setFont(platform::ui::DialogFont());
@@ -217,6 +230,42 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
     LastMoveFrame = SquareMark(client, QStringLiteral("LastMoveFrame"), QStringLiteral("3px solid #2f7dff"));
     CursorFrame = SquareMark(client, QStringLiteral("CursorFrame"), QStringLiteral("2px dashed #ffffff"));
 
+    connect(replayForm_, &TReplayForm::first, this, [this] { if (replay_) replay_->First(), ShowReplayStep(); });
+    connect(replayForm_, &TReplayForm::back, this, [this] { if (replay_) replay_->Back(), ShowReplayStep(); });
+    connect(replayForm_, &TReplayForm::forward, this, [this] { if (replay_) replay_->Forward(), ShowReplayStep(); });
+    connect(replayForm_, &TReplayForm::last, this, [this] { if (replay_) replay_->Last(), ShowReplayStep(); });
+    connect(replayForm_, &TReplayForm::selected, this, [this](int step) {
+        if (!replay_) return;
+        replay_->Select(static_cast<std::size_t>(step));
+        ShowReplayStep();
+    });
+    connect(replayForm_, &TReplayForm::playOn, this, &TForm1::PlayOnFromReplay);
+    connect(replayForm_, &TReplayForm::review, this, &TForm1::ReviewReplay);
+    connect(reviewer_, &ReviewRunner::progress, replayForm_, &TReplayForm::ShowProgress);
+    connect(reviewer_, &ReviewRunner::reviewed, this, [this](const MoveReview& move) {
+        if (!replay_) return;
+        std::size_t index = static_cast<std::size_t>(move.number - 1);
+        if (move.round == 2) index += replay_->record().rounds[0].size();
+        if (review_.size() <= index) review_.resize(index + 1);
+        review_[index] = ReviewMark{move.lost, move.best};
+        replayForm_->ShowReplay(*replay_, review_);
+    });
+    connect(reviewer_, &ReviewRunner::finished, this, [this](bool) {
+        replayForm_->ShowProgress(-1, 0);
+        replayForm_->ReviewBtn->setText(QStringLiteral("Rozbor"));
+    });
+    connect(replayForm_, &TReplayForm::closed, this, [this] {
+        if (replay_) LeaveReplay();
+    });
+
+    const QString recordFilter = Q("Záznam partie (*.kvr);;Všechny soubory (*)");
+    commands_.chooseSaveFile = [this, recordFilter] {
+        return QFileDialog::getSaveFileName(this, Q("Uložit partii"), QString(), recordFilter).toStdString();
+    };
+    commands_.chooseOpenFile = [this, recordFilter] {
+        return QFileDialog::getOpenFileName(this, Q("Otevřít partii"), QString(), recordFilter).toStdString();
+    };
+
     CreateMenus();
     adjustSize();
     setFixedSize(sizeHint());
@@ -235,6 +284,13 @@ void TForm1::CreateMenus() {
     TakeBackM->setEnabled(false);
     RedoM = hra->addAction(QStringLiteral("Znovu"), QKeySequence(Qt::CTRL | Qt::Key_Y), this, &TForm1::RedoMClick);
     RedoM->setEnabled(false);
+    hra->addSeparator();
+    OpenM = hra->addAction(Q("Otevřít partii…"), QKeySequence(Qt::CTRL | Qt::Key_O), this, &TForm1::OpenMClick);
+    SaveM = hra->addAction(Q("Uložit partii…"), QKeySequence(Qt::CTRL | Qt::Key_S), this, &TForm1::SaveMClick);
+    SaveM->setEnabled(false);
+    ReplayM = hra->addAction(Q("Záznam partie"), QKeySequence(Qt::CTRL | Qt::Key_R), this, &TForm1::ReplayMClick);
+    ReplayM->setEnabled(false);
+    StatsM = hra->addAction(QStringLiteral("Statistika"), this, &TForm1::StatsMClick);
     hra->addSeparator();
     hra->addAction(QStringLiteral("&Konec"), this, &TForm1::Konec1Click);
 
@@ -262,6 +318,12 @@ void TForm1::CreateMenus() {
     MatchStateL = new QLabel(menuBar());
     MatchStateL->setObjectName(QStringLiteral("MatchStateL"));
     MatchStateL->setContentsMargins(0, 0, 6, 0);
+    MatchStateL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // As wide as the longest state from the start: the menu bar places its
+    // corner once and does not follow the text.
+    MatchStateL->setText(Q(kLongestMatchState));
+    MatchStateL->setFixedWidth(MatchStateL->sizeHint().width());
+    MatchStateL->clear();
     MatchStateL->hide();
     menuBar()->setCornerWidget(MatchStateL, Qt::TopRightCorner);
 }
@@ -275,7 +337,10 @@ void TForm1::Run(const std::function<void()>& command) {
     if (command) command();
 }
 
-void TForm1::Novhra1Click() { turns_.NewGame(); }
+void TForm1::Novhra1Click() {
+    LeaveReplay();
+    turns_.NewGame();
+}
 void TForm1::EndGameMClick() { turns_.EndGame(); }
 void TForm1::Konec1Click() { close(); }
 void TForm1::Monosti1Click() { Run(commands_.settings); }
@@ -314,6 +379,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (replay_ && ReplayKey(event->key(), *replay_)) {
+        ShowReplayStep();
+        event->accept();
+        return;
+    }
     int vk = platform::VirtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                         event->nativeScanCode());
     turns_.KeyPressed(vk);
@@ -493,7 +563,24 @@ bool TForm1::ShowStatusDialog() {
     return status_->exec() == QDialog::Accepted;
 }
 
-void TForm1::SetEngineOptions(const engine::EngineOptions& options) { worker_->SetEngineOptions(options); }
+void TForm1::SetEngineOptions(const engine::EngineOptions& options) {
+    engineOptions_ = options;
+    worker_->SetEngineOptions(options);
+}
+
+bool TForm1::Reviewing() const { return reviewer_->Running(); }
+
+void TForm1::ReviewReplay() {
+    if (!replay_) return;
+    if (reviewer_->Running()) {
+        reviewer_->Cancel();
+        return;
+    }
+    review_.clear();
+    replayForm_->ReviewBtn->setText(QStringLiteral("Zastavit rozbor"));
+    replayForm_->ShowProgress(0, 1);
+    reviewer_->Start(replay_->record(), engineOptions_, reviewLimits);
+}
 
 void TForm1::After(std::chrono::milliseconds delay, std::function<void()> fn) {
     QTimer::singleShot(delay, this, std::move(fn));
@@ -527,10 +614,16 @@ void TForm1::RefreshTurnItems() {
     HintM->setEnabled(turns_.CanHint());
     TakeBackM->setEnabled(turns_.CanTakeBack());
     RedoM->setEnabled(turns_.CanRedo());
+    const bool idle = !match_.InProgress() && !match_.Busy();
+    const bool played = !match_.History()[0].empty();
+    OpenM->setEnabled(idle);
+    SaveM->setEnabled(replay_ || (played && !match_.Busy()));
+    ReplayM->setEnabled(idle && !replay_ && played);
 }
 
 void TForm1::TurnChanged() {
     RefreshTurnItems();
+    if (replay_) return;  // the replay marks its own moves
     // While the computer's move is shown the two items stay usable: they cut it short.
     if (turns_.ComputerHasMove() && !match_.Busy()) {
         Novhra1->setEnabled(true);
@@ -547,6 +640,101 @@ void TForm1::TurnChanged() {
     const std::string state = settings_.ShowMatchState ? MatchStateText(match_) : std::string();
     MatchStateL->setText(Q(state));
     MatchStateL->setVisible(!state.empty());
+}
+
+std::optional<MatchRecord> TForm1::RecordToSave() const {
+    if (replay_) return replay_->record();
+    if (match_.History()[0].empty()) return std::nullopt;
+    MatchRecord record = match_.Record(newGame_ ? newGame_->Player1() : std::string(),
+                                       newGame_ ? newGame_->Player2() : std::string());
+    record.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    return record;
+}
+
+void TForm1::SaveMClick() {
+    std::optional<MatchRecord> record = RecordToSave();
+    if (!record) return;
+    const std::string path = commands_.chooseSaveFile();
+    if (path.empty()) return;
+    platform::AtomicFile file(path);
+    if (!file.Open() || !file.Write(WriteRecord(*record)) || !file.Commit())
+        VX_Message(vx::kMessageError, "Partii se nepodařilo uložit do souboru " + path);
+}
+
+void TForm1::OpenMClick() {
+    if (match_.InProgress() || match_.Busy()) return;
+    const std::string path = commands_.chooseOpenFile();
+    if (path.empty()) return;
+    auto result = ReadRecordFile(path);
+    if (auto* error = std::get_if<RecordError>(&result)) {
+        VX_Message(vx::kMessageError, path + ": " + error->czech);
+        return;
+    }
+    EnterReplay(std::get<MatchRecord>(result));
+}
+
+void TForm1::ReplayMClick() {
+    if (match_.InProgress() || match_.Busy() || replay_) return;
+    if (std::optional<MatchRecord> record = RecordToSave()) EnterReplay(*record);
+}
+
+void TForm1::StatsMClick() { Run(commands_.statistics); }
+
+void TForm1::EnterReplay(const MatchRecord& record) {
+    reviewer_->Cancel();
+    replay_.emplace(record);
+    replay_->Last();
+    review_.clear();
+    // Beside the main window, on the side where the screen has room.
+    const QRect frame = frameGeometry();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    int x = frame.right() + 8;
+    if (!screen.isNull() && x + replayForm_->frameGeometry().width() > screen.right())
+        x = std::max(screen.left(), frame.left() - replayForm_->frameGeometry().width() - 8);
+    replayForm_->move(x, frame.top());
+    replayForm_->show();
+    ShowReplayStep();
+    RefreshTurnItems();
+}
+
+void TForm1::ShowReplayStep() {
+    if (!replay_) return;
+    replayRules_.Restore(replay_->ShownMoves());
+    HideMarks();
+    const Move* last = replay_->LastShownMove();
+    MarkSquare(LastMoveFrame, settings_.MarkLastMove && last ? std::optional<int>(last->cell) : std::nullopt);
+    Kral->raise();
+    replayForm_->ShowReplay(*replay_, review_);
+}
+
+void TForm1::LeaveReplay() {
+    if (!replay_) return;
+    reviewer_->Cancel();
+    replay_.reset();
+    review_.clear();
+    replayForm_->hide();
+    if (!match_.InProgress()) {
+        HideKing();
+        SetStatus(kStatusCleared);
+        ShowLogo();
+    }
+    TurnChanged();
+}
+
+void TForm1::PlayOnFromReplay() {
+    if (!replay_ || !replay_->CanPlayOn() || !newGame_) return;
+    const MatchRecord record = replay_->record();
+    const Replay::Step step = replay_->PlayOnStep();
+    newGame_->Player1Name->setText(QString::fromStdString(record.names[0]));
+    newGame_->Player2Name->setText(QString::fromStdString(record.names[1]));
+    newGame_->SetChoice({record.kinds[0].value_or(vx::PlayerKind::Human), record.kinds[1].value_or(vx::PlayerKind::Human)});
+    if (!ShowNewGameDialog()) return;
+    reviewer_->Cancel();
+    replay_.reset();
+    review_.clear();
+    replayForm_->hide();
+    match_.ContinueFrom(record, step.round, step.moves, newGame_->Player1(), newGame_->Player2());
+    turns_.Update();
 }
 
 void TForm1::HintMClick() { turns_.AskHint(); }

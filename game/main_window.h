@@ -19,6 +19,9 @@
 #include "game/effects.h"
 #include "game/match.h"
 #include "game/round_end_scene.h"
+#include "game/replay.h"
+#include "game/replay_form.h"
+#include "game/review.h"
 #include "game/turn_loop.h"
 
 class QAction;
@@ -29,6 +32,7 @@ class QTimer;
 
 namespace game {
 
+class ReviewRunner;
 class SearchWorker;
 class Sprite;
 class TNewGameForm;
@@ -75,6 +79,12 @@ struct MainWindowCommands {
     std::function<bool(std::string_view, QImage&)> loadPicture;
     // Stores the players' choice when the new-game dialog closes with OK.
     std::function<void(const vx::PlayerChoice&)> savePlayers;
+    // The file a match is saved to or opened from; empty when none was
+    // chosen. The main window sets the platform's file dialogs.
+    std::function<std::string()> chooseSaveFile;
+    std::function<std::string()> chooseOpenFile;
+    // "Statistika".
+    std::function<void()> statistics;
 };
 
 class TForm1 : public QMainWindow, public GameEffects, public TurnHost {
@@ -108,6 +118,22 @@ public:
     // "Vzít tah zpět" and "Znovu".
     void TakeBackMClick();
     void RedoMClick();
+    // "Otevřít partii…", "Uložit partii…", "Záznam partie", "Statistika".
+    void OpenMClick();
+    void SaveMClick();
+    void ReplayMClick();
+    void StatsMClick();
+
+    // A record shown in replay: the board shows its positions, the move
+    // list stands beside the main window.
+    void EnterReplay(const MatchRecord& record);
+    void LeaveReplay();
+    bool InReplay() const { return replay_.has_value(); }
+    const Replay* replay() const { return replay_ ? &*replay_ : nullptr; }
+    TReplayForm* replayForm() const { return replayForm_; }
+    // The review's time per position and threads.
+    ReviewLimits reviewLimits;
+    bool Reviewing() const;
 
     // Sets TimerTick, stops Timer1.
     void Timer1Timer();
@@ -166,6 +192,10 @@ public:
     QAction* HintM;
     QAction* TakeBackM;
     QAction* RedoM;
+    QAction* OpenM;
+    QAction* SaveM;
+    QAction* ReplayM;
+    QAction* StatsM;
     QWidget* HintFrame;      // the hint's frame over the board
     QWidget* LastMoveFrame;  // the other side's last move
     QWidget* CursorFrame;    // the keyboard's wall cursor
@@ -193,6 +223,11 @@ private:
     void StopWaitingForScene();
     static void Run(const std::function<void()>& command);
     void RefreshTurnItems();
+    void ShowReplayStep();
+    void PlayOnFromReplay();
+    void ReviewReplay();
+    // The match to save: the replay's, or the one played last.
+    std::optional<MatchRecord> RecordToSave() const;
     void MarkSquare(QWidget* frame, std::optional<int> cell);
     // Hides the marks over the board while a move is shown.
     void HideMarks();
@@ -213,6 +248,12 @@ private:
     TurnLoop turns_;
     bool moveCut_ = false;
     QEventLoop* tickLoop_ = nullptr;
+    Rules replayRules_;
+    std::optional<Replay> replay_;
+    std::vector<std::optional<ReviewMark>> review_;
+    TReplayForm* replayForm_;
+    ReviewRunner* reviewer_;
+    engine::EngineOptions engineOptions_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "game/match.h"
 
 #include <charconv>
+#include <algorithm>
 #include <iterator>
 
 #include "game/texts.h"
@@ -147,6 +148,7 @@ void Match::RoundEnd(std::int32_t wallCount) {
     effects_.SetEndGameEnabled(false);
     roundOutcome_ = wallCount;
     if (roundNumber_ == 1) round1Walls_ = wallCount;
+    if (roundNumber_ == 2 && round1Walls_ && onMatchEnd_) onMatchEnd_(players_, *round1Walls_, wallCount);
     undone_.clear();
     effects_.SetStatus(kStatusCleared);
     effects_.RunRoundEndAnimation();
@@ -201,6 +203,41 @@ bool Match::Redo(std::size_t count) {
     *round = std::move(replayed);
     undone_.resize(undone_.size() - count);
     return true;
+}
+
+MatchRecord Match::Record(const std::string& player1, const std::string& player2) const {
+    MatchRecord record;
+    record.names = {player1, player2};
+    record.kinds = {players_.Player1, players_.Player2};
+    record.rounds = history_;
+    // A round that is no longer on the board was given up: only what ended
+    // or still runs belongs to the match.
+    if (!round1Walls_) record.rounds[1].clear();
+    return record;
+}
+
+void Match::ContinueFrom(const MatchRecord& record, int round, std::size_t moves, const std::string& player1,
+                         const std::string& player2) {
+    history_ = {};
+    undone_.clear();
+    round1Walls_.reset();
+    roundNumber_ = round == 2 ? 2 : 1;
+    if (roundNumber_ == 2) {
+        history_[0] = record.rounds[0];
+        round1Walls_ = record.Result(1);
+    }
+    const RoundMoves& source = record.rounds[static_cast<std::size_t>(roundNumber_ - 1)];
+    RoundMoves& played = history_[static_cast<std::size_t>(roundNumber_ - 1)];
+    played.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(std::min(moves, source.size())));
+    status_.caption.clear();
+    status_.player1Name = DisplayName(1, player1);
+    status_.player2Name = DisplayName(2, player2);
+    status_.round1Walls = round1Walls_ ? std::to_string(*round1Walls_) : std::string();
+    status_.round2Walls.clear();
+    roundOutcome_ = 0;
+    inputReady_ = true;
+    if (!rules_.Restore(played)) played.clear();
+    effects_.SetEndGameEnabled(true);
 }
 
 void Match::ShowPosition() {

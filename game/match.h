@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "common/players.h"
 #include "game/effects.h"
 #include "game/move.h"
+#include "game/record.h"
 #include "game/rules.h"
 
 namespace game {
@@ -105,6 +107,19 @@ public:
     // Shows the running round's position again as it stands.
     void ShowPosition();
 
+    // This match as a record, with the names its players were given.
+    MatchRecord Record(const std::string& player1, const std::string& player2) const;
+    // Makes the position after the given moves of a round of record the
+    // running round of a live match between these players: round 1 with
+    // round 1's moves so far, or round 2 after round 1 as recorded. The
+    // status dialog's labels carry the names and round 1's count.
+    void ContinueFrom(const MatchRecord& record, int round, std::size_t moves, const std::string& player1,
+                      const std::string& player2);
+
+    // Told when round 2 has ended, with both rounds' walls.
+    using MatchEndHandler = std::function<void(const vx::PlayerChoice& players, int round1Walls, int round2Walls)>;
+    void SetMatchEndHandler(MatchEndHandler handler) { onMatchEnd_ = std::move(handler); }
+
     // The walls the builder used in round 1, once it has ended.
     std::optional<std::int32_t> Round1Walls() const { return round1Walls_; }
 
@@ -144,6 +159,7 @@ private:
     std::array<RoundMoves, 2> history_;
     RoundMoves undone_;
     std::optional<std::int32_t> round1Walls_;
+    MatchEndHandler onMatchEnd_;
 };
 
 // The round, its walls so far and, in round 2, round 1's count, as the main

@@ -12,10 +12,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -24,12 +27,15 @@
 #include "common/players.h"
 #include "game/GameStF.h"
 #include "game/main_window.h"
+#include "game/record.h"
+#include "game/replay_form.h"
 #include "game/newgameF.h"
 #include "game/sprite.h"
 #include "platform/registry.h"
 #include "shell/settings.h"
 #include "tests/app/game_modules.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/temp_dirs.h"
 
 namespace {
@@ -419,11 +425,12 @@ TEST_F(OpponentTest, TheMatchStateAndTheLastMoveAreInSightUnlessSwitchedOff) {
     const int wall = match().RoundHistory().back().cell;
     ASSERT_TRUE(form().LastMoveFrame->isVisible());
     EXPECT_EQ(form().LastMoveFrame->geometry(), QRect(51 * (wall / 10 - 1) + 3, 51 * (wall % 10 - 1) + 3, 50, 50));
-    // The longest state there can be fits beside the menus.
+    // The longest state there can be fits beside the menus, unclipped.
     const int menusEnd = form().menuBar()->actionGeometry(form().menuBar()->actions().last()).right();
     EXPECT_GE(form().MatchStateL->geometry().left(), menusEnd);
     form().MatchStateL->setText(QString::fromUtf8("2. kolo · zdí: 63 · překonat: 63"));
-    EXPECT_LT(menusEnd + form().MatchStateL->sizeHint().width(), form().menuBar()->width());
+    EXPECT_GE(form().MatchStateL->width(), form().MatchStateL->sizeHint().width());
+    EXPECT_LE(form().MatchStateL->geometry().right(), form().menuBar()->width());
     settings.ShowMatchState = false;
     settings.MarkLastMove = false;
     form().TurnChanged();
@@ -530,6 +537,104 @@ TEST_F(OpponentTest, ADemonstrationsDialogWaitsOnceThePersonActsInIt) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !match().InProgress(); }, 60000));
     EXPECT_TRUE(script->Done());
     EXPECT_TRUE(stillOpen);
+}
+
+// --- match records: save, open, replay, play on ---
+
+TEST_F(OpponentTest, ASavedMatchOpensInReplayAndPlaysOnFromTheShownMove) {
+    const std::string file = (dataDir.path() / "match.kvr").string();
+    form().commands().chooseSaveFile = [&] { return file; };
+    form().commands().chooseOpenFile = [&] { return file; };
+    EXPECT_FALSE(form().SaveM->isEnabled());  // nothing played yet
+    StartMatch(PlayerKind::Human, PlayerKind::Beginner);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return PersonToMove(); }, 5000));
+        PersonMoves();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PersonToMove(); }, 5000));
+    const game::RoundMoves played = match().RoundHistory();
+    ASSERT_EQ(played.size(), 7u);
+    EXPECT_FALSE(form().OpenM->isEnabled());  // not over a running round
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    auto saved = game::ReadRecordFile(file);
+    ASSERT_TRUE(std::holds_alternative<game::MatchRecord>(saved));
+    EXPECT_EQ(std::get<game::MatchRecord>(saved).rounds[0], played);
+    EXPECT_EQ(std::get<game::MatchRecord>(saved).names[0], "Alice");
+    form().EndGameM->trigger();
+
+    Shortcut(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(form().InReplay());
+    EXPECT_TRUE(form().replayForm()->isVisible());
+    EXPECT_FALSE(match().InProgress());  // clicks and keys play nothing in replay
+    EXPECT_EQ(form().replay()->Shown(), (game::Replay::Step{1, 7}));
+    QTest::keyClick(&form(), Qt::Key_Home);
+    EXPECT_EQ(form().replay()->Shown(), (game::Replay::Step{1, 0}));
+    EXPECT_EQ(form().Kral->pos(), QPoint(207, 156));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&form(), Qt::Key_Right);
+    EXPECT_EQ(form().replay()->Shown(), (game::Replay::Step{1, 3}));
+    const int wall = played[2].cell;
+    EXPECT_EQ(form().LastMoveFrame->geometry().topLeft(), QPoint(51 * (wall / 10 - 1) + 3, 51 * (wall % 10 - 1) + 3));
+    EXPECT_TRUE(form().replayForm()->MoveList->currentItem()->text().contains(QString::fromUtf8("3. zeď")));
+
+    // "Hrát odsud": the person's step is next, in a live match.
+    script->Then([](QWidget* w) { PressKey(w, Qt::Key_Return); });
+    form().replayForm()->PlayOnBtn->click();
+    EXPECT_TRUE(script->Done());
+    EXPECT_FALSE(form().InReplay());
+    EXPECT_FALSE(form().replayForm()->isVisible());
+    EXPECT_TRUE(match().InProgress());
+    EXPECT_EQ(rules().wallCount(), 2);
+    EXPECT_EQ(rules().phase(), game::KingPhase);
+    EXPECT_TRUE(PersonToMove());
+    EXPECT_EQ(match().RoundHistory(), game::RoundMoves(played.begin(), played.begin() + 3));
+}
+
+TEST_F(OpponentTest, TheReviewMarksEveryMoveOfTheReplayAndCanBeStopped) {
+    using K = game::Move::Kind;
+    game::MatchRecord record;
+    record.rounds[0] = {{K::Wall, 18}, {K::King, 43}, {K::Wall, 28}, {K::King, 32}, {K::Wall, 38},
+                        {K::King, 22}, {K::Wall, 48}, {K::King, 12}, {K::Wall, 21}, {K::King, 11},
+                        {K::Wall, 22}, {K::King, 12}, {K::Wall, 58}, {K::King, 11}, {K::Wall, 12}};
+    form().reviewLimits.perPosition = 100ms;
+    form().EnterReplay(record);
+    form().replayForm()->ReviewBtn->click();
+    EXPECT_TRUE(form().Reviewing());
+    form().replayForm()->ReviewBtn->click();  // stops it
+    EXPECT_FALSE(form().Reviewing());
+    form().replayForm()->ReviewBtn->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form().Reviewing(); }, 30000));
+    int marked = 0;
+    for (int row = 0; row < form().replayForm()->MoveList->count(); ++row) {
+        const QString text = form().replayForm()->MoveList->item(row)->text();
+        // Each move row ends its square with a mark: a tick, the walls lost, or "?" unsettled.
+        marked += text.contains(QString::fromUtf8("✓")) || text.contains(QString::fromUtf8("−")) ||
+                  text.contains('?');
+    }
+    EXPECT_EQ(marked, 15);  // each of the round's moves
+    form().LeaveReplay();
+    EXPECT_FALSE(form().replayForm()->isVisible());
+    EXPECT_EQ(Status(), "  ");
+}
+
+TEST_F(OpponentTest, ABadRecordIsRefusedWithItsLineAndNothingChanges) {
+    testsupport::ReportRecorder reports;
+    const std::string file = (dataDir.path() / "bad.kvr").string();
+    std::ofstream(file) << "round 1\nwall 3,3\nwall 4,4\n";
+    form().commands().chooseOpenFile = [&] { return file; };
+    Shortcut(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(form().InReplay());
+    ASSERT_EQ(reports.events.size(), 2u);  // the beep, then the box
+    EXPECT_NE(reports.events[1].text.find("Řádek 3"), std::string::npos) << reports.events[1].text;
+}
+
+TEST_F(OpponentTest, AFailedSaveIsReported) {
+    testsupport::ReportRecorder reports;
+    form().commands().chooseSaveFile = [&] { return (dataDir.path() / "no-such-folder" / "m.kvr").string(); };
+    StartMatch(PlayerKind::Human, PlayerKind::Human);
+    PersonMoves();
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(reports.events.empty());
+    EXPECT_NE(reports.events.back().text.find("nepodařilo uložit"), std::string::npos);
 }
 
 // --- the stored choice ---

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/review.h"
 #include "tools/solve/certificate.h"
 #include "tools/solve/options.h"
 #include "tools/solve/prove.h"
@@ -54,6 +55,15 @@ TEST(SolveOptions, BadInputIsAClearMessage) {
         {{"--time"}, "missing value after --time"},
         {{"--bogus"}, "unknown argument: --bogus"},
         {{"--king", "1,1", "--walls", "2,1 1,2 2,2"}, "the king on 1,1 is already walled in"},
+        {{"--review"}, "missing value after --review"},
+        {{"--review", "m.kvr", "--king", "1,1"}, "--king does nothing with --review"},
+        {{"--walls", "1,1", "--review", "m.kvr"}, "--walls does nothing with --review"},
+        {{"--prove", "--review", "m.kvr"}, "--prove does nothing with --review"},
+        {{"--review", "m.kvr", "--check", "c.cert"}, "--check does nothing with --review"},
+        {{"--review", "m.kvr", "--size", "5"}, "--size does nothing with --review"},
+        {{"--review", "m.kvr", "--turn", "king"}, "--turn does nothing with --review"},
+        {{"--review", "m.kvr", "--memory", "64"}, "--memory does nothing with --review"},
+        {{"--review", "m.kvr", "--time", "0"}, "time must be a positive number of seconds: 0"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -78,6 +88,74 @@ TEST(SolveOptions, DefaultsAndAPosition) {
     EXPECT_EQ(o->position.walls, (1u << 0) | (1u << 11));
     EXPECT_FALSE(o->position.builderToMove);
     EXPECT_EQ(o->seconds, 0.5);
+}
+
+TEST(SolveOptions, ReviewTakesTheGamesBudgetUnlessTold) {
+    std::string error;
+    auto o = solve::ParseOptions({"--review", "m.kvr"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->review, "m.kvr");
+    EXPECT_EQ(o->seconds, std::chrono::duration<double>(game::ReviewLimits{}.perPosition).count());
+    EXPECT_EQ(o->threads, game::ReviewLimits{}.threads);
+    o = solve::ParseOptions({"--time", "2.5", "--review", "m.kvr", "--threads", "3"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->seconds, 2.5);
+    EXPECT_EQ(o->threads, 3);
+}
+
+TEST(SolveTool, ReviewsARecordMoveByMove) {
+    const fs::path dir = fs::temp_directory_path() / ("kvr-review-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // The king walks into the corner 8,1 and is walled in there.
+    std::ofstream(dir / "corner.kvr") << "player1: Eva\nround 1\nwall 7,1\nking 6,3\nwall 8,2\nking 7,2\n"
+                                         "wall 1,1\nking 8,1\nwall 7,2\n";
+    ToolRun r = RunSolve("--review " + (dir / "corner.kvr").string() + " --time 0.05 --threads 1");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 7u) << r.out;
+    // "R N wall|king C,R BEFORE AFTER LOST", a value as V or L..U, LOST as a number or "?".
+    auto number = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    auto value = [&](const std::string& s) {
+        const auto dots = s.find("..");
+        return number(s) || (dots != std::string::npos && number(s.substr(0, dots)) && number(s.substr(dots + 2)));
+    };
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        std::istringstream words(got[i]);
+        std::vector<std::string> f;
+        for (std::string w; words >> w;) f.push_back(w);
+        ASSERT_EQ(f.size(), 7u) << got[i];
+        EXPECT_EQ(f[0], "1");
+        EXPECT_EQ(f[1], std::to_string(i + 1));
+        EXPECT_EQ(f[2], i % 2 ? "king" : "wall");
+        EXPECT_TRUE(f[3].size() == 3 && f[3][1] == ',') << got[i];
+        EXPECT_TRUE(value(f[4]) && value(f[5])) << got[i];
+        EXPECT_TRUE(number(f[6]) || f[6] == "?") << got[i];
+    }
+    EXPECT_EQ(got[0].substr(0, 13), "1 1 wall 7,1 ");
+    EXPECT_EQ(got[5].substr(0, 13), "1 6 king 8,1 ");
+    EXPECT_EQ(got[6], "1 7 wall 7,2 1 0 0");  // the only exit left, walled
+
+    // A faulty record names its line; a file that cannot be read fails too.
+    std::ofstream(dir / "bad.kvr") << "round 1\nwall 1,1\nking 3,3\n";
+    r = RunSolve("--review " + (dir / "bad.kvr").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "kvr_solve: " + (dir / "bad.kvr").string() +
+                         ": line 3: illegal move: the king on 5,4 cannot step to 3,3\n");
+    r = RunSolve("--review " + (dir / "missing.kvr").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "kvr_solve: " + (dir / "missing.kvr").string() + ": the file does not exist\n");
+    fs::create_symlink(dir / "corner.kvr", dir / "link.kvr");
+    r = RunSolve("--review " + (dir / "link.kvr").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("symbolic link"), std::string::npos) << r.out;
+    r = RunSolve("--review " + (dir / "corner.kvr").string() + " --king 1,1");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out.substr(0, 45), "kvr_solve: --king does nothing with --review\n");
+    fs::remove_all(dir);
 }
 
 TEST(SolveTool, PrintsValueAndBestMove) {

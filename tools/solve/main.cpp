@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 ZANTO Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// kvr_solve: exact analysis of a position of the wall game, and the
-// long-running proof of a field's value with its certificate.
+// kvr_solve: exact analysis of a position of the wall game, the review of a
+// match record's moves, and the long-running proof of a field's value with
+// its certificate.
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "engine/engine.h"
 #include "tools/solve/options.h"
 #include "tools/solve/prove.h"
+#include "tools/solve/review_command.h"
 
 namespace {
 
@@ -20,7 +22,9 @@ const char kUsage[] =
     "                 [--time SECONDS] [--threads K]\n"
     "       kvr_solve --prove [--size N] [--threads K] [--memory MB] [--results FILE] [--certificate FILE]\n"
     "                 (from the field's start; resumes from the results file)\n"
-    "       kvr_solve --check FILE\n";
+    "       kvr_solve --check FILE\n"
+    "       kvr_solve --review FILE [--time SECONDS-PER-POSITION] [--threads K]\n"
+    "                 (one line a move: ROUND NUMBER wall|king C,R BEFORE AFTER LOST)\n";
 
 }  // namespace
 
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
         std::cerr << "kvr_solve: " << error << "\n" << kUsage;
         return 2;
     }
+    if (!options->review.empty()) return solve::ReviewCommand(*options);
     if (!options->check.empty()) return solve::CheckCommand(options->check);
     if (options->prove) return solve::ProveCommand(*options);
 

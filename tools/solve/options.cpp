@@ -3,8 +3,11 @@
 
 #include "tools/solve/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
+
+#include "game/review.h"
 
 namespace solve {
 
@@ -33,8 +36,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::optional<engine::Square> king;
     std::string walls;
     bool kingToMove = false;
+    std::vector<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.push_back(a);
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = "missing value after " + a;
@@ -100,10 +105,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.certificate)) return std::nullopt;
         } else if (a == "--check") {
             if (!value(o.check)) return std::nullopt;
+        } else if (a == "--review") {
+            if (!value(o.review)) return std::nullopt;
         } else {
             error = "unknown argument: " + a;
             return std::nullopt;
         }
+    }
+    if (!o.review.empty()) {
+        for (const std::string& a : given)
+            if (a != "--review" && a != "--time" && a != "--threads") {
+                error = a + " does nothing with --review";
+                return std::nullopt;
+            }
+        const game::ReviewLimits game;
+        if (std::find(given.begin(), given.end(), "--time") == given.end())
+            o.seconds = std::chrono::duration<double>(game.perPosition).count();
+        if (std::find(given.begin(), given.end(), "--threads") == given.end()) o.threads = game.threads;
+        return o;
     }
     engine::Position p = engine::StartPosition(size);
     if (king) {

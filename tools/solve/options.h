@@ -21,6 +21,9 @@ struct Options {
     std::string certificate;  // --certificate FILE for --prove
     std::string check;        // --check FILE
     std::size_t memoryMegabytes = 1024;  // --memory MB: tables of --prove, all threads
+    // --review FILE: the moves of a match record; --time and --threads are
+    // then per position, by default the game's.
+    std::string review;
 };
 
 // Parses argv; on bad input returns nullopt and sets error to the message.
