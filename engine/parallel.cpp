@@ -20,6 +20,10 @@ Bounds SolveParallel(const Board& board, bool builderToMove, std::vector<Transpo
     // Stops the other threads once one settles the budget; also follows the caller's flag.
     std::atomic<bool> settled{false};
     std::atomic<bool> stop{false};
+    // A searcher gave up on a move (its own deadline, node budget or the
+    // stop): the budget is settled only by a move it proved, never by the
+    // moves it did not finish.
+    std::atomic<bool> incomplete{false};
     SearchLimits inner = limits;
     inner.cancel = &stop;
 
@@ -46,6 +50,7 @@ Bounds SolveParallel(const Board& board, bool builderToMove, std::vector<Transpo
         int found = -1;
         settled = false;
         stop = false;
+        incomplete = false;
         const MoveList candidates = builderToMove ? WallMoves(board, n) : moves;
         auto work = [&](int t) {
             Searcher& s = *searchers[t];
@@ -59,7 +64,11 @@ Bounds SolveParallel(const Board& board, bool builderToMove, std::vector<Transpo
                         if (!builderToMove || (allowed & Bit(c))) move = c;
                     }
                 }
-                if (move < 0 || stop) return;
+                if (move < 0) return;
+                if (stop) {
+                    incomplete = true;
+                    return;
+                }
                 Board child = board;
                 Bits zone = 0;
                 bool settles;
@@ -70,7 +79,11 @@ Bounds SolveParallel(const Board& board, bool builderToMove, std::vector<Transpo
                     child.king = move;
                     settles = !s.BuilderTraps(child, n, zone);
                 }
-                if (s.Aborted()) return;
+                if (s.Aborted()) {
+                    incomplete = true;
+                    stop = true;
+                    return;
+                }
                 std::lock_guard<std::mutex> lock(mutex);
                 if (settles) {
                     if (found < 0) found = move;
@@ -94,7 +107,7 @@ Bounds SolveParallel(const Board& board, bool builderToMove, std::vector<Transpo
         for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
         work(0);
         for (auto& th : pool) th.join();
-        const bool interrupted = !settled && stop;
+        const bool interrupted = !settled && (incomplete || stop);
         stop = true;
         watcher.join();
         if (interrupted) {

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <utility>
 
@@ -25,6 +27,7 @@ std::atomic<void (*)()> g_beforeCommitHook{nullptr};
 constexpr std::size_t kMaxNamePart = 200;
 constexpr int kNameAttempts = 64;
 constexpr std::size_t kRandomLength = 8;
+constexpr int kLockAttempts = 16;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool InAlphabet(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -60,6 +63,35 @@ void SyncFolder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+struct flock WholeFile() {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;  // l_start 0, l_len 0: the whole file
+    return lock;
+}
+
+// 0 once fd holds the lock, else an errno value. The kernel has no lock
+// wait with a time limit, so a taken lock is tried again every millisecond
+// or so until the deadline; the pauses vary at random so that a waiter does
+// not keep step with a holder that takes the lock over and over.
+int LockWithin(int fd, std::chrono::steady_clock::time_point deadline) {
+    std::minstd_rand jitter(static_cast<std::uint_fast32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+    for (;;) {
+        struct flock lock = WholeFile();
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+        if (errno != EAGAIN && errno != EACCES) return errno;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return ETIMEDOUT;
+        const auto pause = std::min<std::chrono::steady_clock::duration>(
+            std::chrono::microseconds(250 + jitter() % 1500), deadline - now);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(pause);
+        timespec ts{static_cast<time_t>(seconds.count()),
+                    static_cast<long>(std::chrono::nanoseconds(pause - seconds).count())};
+        ::nanosleep(&ts, nullptr);  // a signal only ends the pause early
+    }
 }
 
 }  // namespace
@@ -176,6 +208,51 @@ std::size_t RemoveStaleTemporaryFiles(const std::string& folder,
     }
     ::closedir(dir);
     return removed;
+}
+
+FileLock::FileLock(std::string path) : path_(std::move(path)) {}
+
+FileLock::~FileLock() { Unlock(); }
+
+bool FileLock::Lock(std::chrono::milliseconds wait) {
+    if (fd_ >= 0) return true;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    // Someone may remove or replace the lock file while we wait for it; a
+    // lock on a file no longer at the path excludes nobody, so we try again.
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        struct stat seen {};
+        if (::lstat(path_.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
+            errno = S_ISDIR(seen.st_mode) ? EISDIR : S_ISLNK(seen.st_mode) ? ELOOP : EINVAL;
+            return false;
+        }
+        // O_NONBLOCK: a pipe that took the file's place meanwhile does not block the open.
+        int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        if (fd < 0) return false;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            return false;
+        }
+        if (int error = LockWithin(fd, deadline); error != 0) {
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        struct stat now {};
+        if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
+            fd_ = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return false;
+}
+
+void FileLock::Unlock() {
+    // Closing the only descriptor of the open file description releases its lock.
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
 void AtomicFile::SetBeforeCommitHookForTesting(void (*hook)()) { g_beforeCommitHook.store(hook); }

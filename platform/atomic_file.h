@@ -62,6 +62,36 @@ private:
     bool failed_ = false;
 };
 
+// An exclusive advisory lock on a lock file, held from Lock() until
+// Unlock() or destruction, to serialise a read-modify-replace of the file
+// beside it. It is an open file description lock (F_OFD_SETLK): it belongs
+// to this object's own open of the lock file, so two threads of one process
+// exclude each other as two processes do, and no close() of another
+// descriptor of the file drops it. The lock file is created (mode 0600)
+// when missing and never removed: removing a lock file races with the next
+// process that opens it. A lock path that is a symbolic link or anything
+// but a regular file is never opened.
+class FileLock {
+public:
+    explicit FileLock(std::string path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Takes the lock, waiting at most `wait` for another holder to let go.
+    // False when the lock file cannot be opened or is no regular file, or
+    // the wait ran out (errno ETIMEDOUT); nothing is held then.
+    bool Lock(std::chrono::milliseconds wait);
+    void Unlock();
+    bool IsLocked() const { return fd_ >= 0; }
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
 // The destination name that a temporary file name of the form
 // ".<name>.<random>" stands for, or nullopt for any other name.
 std::optional<std::string_view> DestinationOfTemporaryName(std::string_view fileName);

@@ -32,6 +32,10 @@ using hive::SplitKey;
 
 constexpr std::string_view kHiveFolderName = "ZANTO Software";
 
+// Far longer than any healthy store holds the lock (a read, a write and two
+// fsyncs), short enough that a hung holder does not hang us with it.
+std::chrono::milliseconds g_lockWait{10'000};
+
 enum class LoadResult { Loaded, Missing, Unreadable };
 
 // What tells one version of a hive file from another without reading it.
@@ -177,15 +181,23 @@ Snapshot& Fresh(RootKey root) {
     return s;
 }
 
+// Takes the lock of a hive for a read-modify-replace, creating the hive
+// folder first. Not locked when the folder cannot be made, the lock file is
+// not a regular file or cannot be opened, or the wait ran out.
+bool LockHive(RootKey root, FileLock& lock) {
+    std::error_code ec;
+    std::filesystem::path folder = HiveFolder(root);
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) return false;
+    return lock.Lock(g_lockWait);
+}
+
+// Replaces the hive file; the caller holds its lock.
 bool StoreHive(RootKey root, const Hive& hive) {
     HiveState& state = StateOf(root);
     // Our own write makes the snapshot old; the next look reads the file.
     state.snapshot.valid = false;
     ++state.counts.writes;
-    std::error_code ec;
-    std::filesystem::path folder = HiveFolder(root);
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec)) return false;
     AtomicFile file(HiveFile(root));
     return file.Open() && file.Write(hive.Serialize()) && file.Commit();
 }
@@ -198,6 +210,15 @@ bool Apply(Hive& hive, const Change& change) {
         return true;
     }
     return hive.SetValue(hive.SectionFor(change.path), change.name, change.data);
+}
+
+// True when Apply would change hive.
+bool Changes(const Hive& hive, const Change& change) {
+    if (change.createKey) return !hive.KeyExists(change.path);
+    auto section = hive.FindSection(change.path);
+    if (!section) return true;
+    const std::string* data = hive.FindValue(*section, change.name);
+    return !data || *data != change.data;
 }
 
 // The content that reads and changes of a hive work on: the open
@@ -214,15 +235,21 @@ View Current(RootKey root) {
     return View{s.result, &s.hive};
 }
 
-// Makes a change: stored at once, or kept for the open transaction.
+// Makes a change: kept for the open transaction, or stored at once onto
+// the file's content as read under the lock.
 bool MakeChange(RootKey root, const View& view, Change change) {
     HiveState& state = StateOf(root);
-    if (!Apply(*view.hive, change)) return true;
     if (state.depth > 0) {
-        state.changes.push_back(std::move(change));
+        if (Apply(*view.hive, change)) state.changes.push_back(std::move(change));
         return true;
     }
-    return StoreHive(root, *view.hive);
+    if (!Changes(*view.hive, change)) return true;
+    FileLock lock(HiveLockFile(root));
+    if (!LockHive(root, lock)) return false;
+    Snapshot& s = Fresh(root);
+    if (s.result == LoadResult::Unreadable) return false;
+    if (!Apply(s.hive, change)) return true;  // another process stored it already
+    return StoreHive(root, s.hive);
 }
 
 std::string EnvDirectory(const char* name) {
@@ -251,6 +278,8 @@ std::string HiveFolder(RootKey root) {
 std::string HiveFile(RootKey root) {
     return JoinPath(HiveFolder(root), root == RootKey::CurrentUser ? "user.reg" : "system.reg");
 }
+
+std::string HiveLockFile(RootKey root) { return HiveFile(root) + ".lock"; }
 
 
 namespace {
@@ -340,6 +369,9 @@ bool HiveTransaction::Commit() {
     if (state.dropped) return false;
     if (changes.empty()) return true;
 
+    // From the look at the file to its replacement no other store may come between.
+    FileLock lock(HiveLockFile(root_));
+    if (!LockHive(root_, lock)) return false;
     Snapshot& s = Fresh(root_);
     if (s.generation == state.baseGeneration) return StoreHive(root_, working);
     // Another process changed the file: the changes go onto its new content.
@@ -350,5 +382,9 @@ bool HiveTransaction::Commit() {
 }
 
 HiveFileCounts HiveFileCountsForTesting(RootKey root) { return StateOf(root).counts; }
+
+std::chrono::milliseconds SetHiveLockWaitForTesting(std::chrono::milliseconds wait) {
+    return std::exchange(g_lockWait, wait);
+}
 
 }  // namespace platform

@@ -16,7 +16,15 @@
 // A parsed hive is kept while its file is unchanged on disk (same file,
 // size, modification and change times), so reading many values reads the
 // file once. Everything runs on one thread.
+//
+// Every store re-reads the hive and replaces it while holding an exclusive
+// lock on "<hive>.lock" beside it (see FileLock), so no store overwrites
+// one that another process made meanwhile. A store fails, leaving the hive
+// as it was, when the lock path is not a regular file or the lock stays
+// taken for ten seconds (a hung holder). Reads take no lock: the file is
+// only ever replaced whole.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +37,8 @@ enum class RootKey { CurrentUser, LocalMachine };
 std::string HiveFolder(RootKey root);
 // The hive file itself.
 std::string HiveFile(RootKey root);
+// The lock file beside it, taken by every store.
+std::string HiveLockFile(RootKey root);
 
 // One session on a hive: a root and the key opened last, like the registry
 // object of the Windows toolkit. It holds no file open between calls.
@@ -92,5 +102,9 @@ struct HiveFileCounts {
     std::uint64_t writes = 0;
 };
 HiveFileCounts HiveFileCountsForTesting(RootKey root);
+
+// How long a store waits for the hive lock before it fails; a test shortens
+// it. Returns the previous wait.
+std::chrono::milliseconds SetHiveLockWaitForTesting(std::chrono::milliseconds wait);
 
 }  // namespace platform
