@@ -53,7 +53,7 @@ struct MoveReview {
 struct ReviewLimits {
     // The game's budget: a round of 30 moves within 30 s on two cores.
     std::chrono::milliseconds perPosition{800};
-    int threads = 1;
+    int threads = 2;
 };
 
 struct ReviewCallbacks {
