@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QScreen>
 #include <QApplication>
@@ -247,7 +248,10 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
         std::size_t index = static_cast<std::size_t>(move.number - 1);
         if (move.round == 2) index += replay_->record().rounds[0].size();
         if (review_.size() <= index) review_.resize(index + 1);
-        review_[index] = ReviewMark{move.lost, move.best};
+        auto value = [](const ValueBounds& b) {
+            return b.Exact() ? std::to_string(b.lower) : std::to_string(b.lower) + ".." + std::to_string(b.upper);
+        };
+        review_[index] = ReviewMark{value(move.before), value(move.after), move.lost, move.best};
         replayForm_->ShowReplay(*replay_, review_);
     });
     connect(reviewer_, &ReviewRunner::finished, this, [this](bool) {
@@ -260,10 +264,12 @@ TForm1::TForm1(const vx::AppSettings& settings, QWidget* parent)
 
     const QString recordFilter = Q("Záznam partie (*.kvr);;Všechny soubory (*)");
     commands_.chooseSaveFile = [this, recordFilter] {
-        return QFileDialog::getSaveFileName(this, Q("Uložit partii"), QString(), recordFilter).toStdString();
+        const QString suggested =
+            QDir::home().filePath(QStringLiteral("kvarelo-%1.kvr").arg(QDate::currentDate().toString(Qt::ISODate)));
+        return QFileDialog::getSaveFileName(this, Q("Uložit partii"), suggested, recordFilter).toStdString();
     };
     commands_.chooseOpenFile = [this, recordFilter] {
-        return QFileDialog::getOpenFileName(this, Q("Otevřít partii"), QString(), recordFilter).toStdString();
+        return QFileDialog::getOpenFileName(this, Q("Otevřít partii"), QDir::homePath(), recordFilter).toStdString();
     };
 
     CreateMenus();

@@ -32,12 +32,14 @@ std::string MoveRowText(std::size_t number, const Move& move, const std::optiona
     std::string text = std::to_string(number) + ". " + (move.kind == Move::Kind::Wall ? "zeď " : "král ") +
                        SquareText(move.cell);
     if (!review) return text;
+    text += "   " + review->before + "→" + review->after;
     if (review->lost) {
-        text += *review->lost == 0 ? "   ✓" : "   −" + std::to_string(*review->lost);
+        text += *review->lost == 0 ? "  ✓" : "  −" + std::to_string(*review->lost);
+        if (*review->lost > 0 && review->better) text += " (lépe " + SquareText(review->better->cell) + ")";
     } else {
-        text += "   ?";
+        text += "  ?";
+        if (review->better) text += " (návrh " + SquareText(review->better->cell) + ")";
     }
-    if (review->better && review->lost.value_or(1) != 0) text += "  (lépe " + SquareText(review->better->cell) + ")";
     return text;
 }
 
@@ -52,11 +54,11 @@ bool ReplayKey(int qtKey, Replay& replay) {
 }
 
 TReplayForm::TReplayForm(QWidget* parent) : QDialog(parent) {
-    platform::ui::SetUpDialog(this, QStringLiteral("ReplayForm"), QStringLiteral("Záznam partie"), QSize(244, 444));
+    platform::ui::SetUpDialog(this, QStringLiteral("ReplayForm"), QStringLiteral("Záznam partie"), QSize(304, 444));
     setModal(false);
 
     MoveList = new QListWidget(this);
-    MoveList->setGeometry(8, 8, 228, 306);
+    MoveList->setGeometry(8, 8, 288, 306);
     MoveList->setFocusPolicy(Qt::NoFocus);
     connect(MoveList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (filling_ || row < 0 || row >= static_cast<int>(rowSteps_.size()) || rowSteps_[row] < 0) return;
@@ -64,22 +66,22 @@ TReplayForm::TReplayForm(QWidget* parent) : QDialog(parent) {
     });
 
     Summary = new QLabel(this);
-    Summary->setGeometry(8, 318, 228, 18);
+    Summary->setGeometry(8, 318, 288, 18);
 
-    FirstBtn = Button(this, QStringLiteral("|◀"), 8, 340, 54);
-    BackBtn = Button(this, QStringLiteral("◀"), 66, 340, 54);
-    ForwardBtn = Button(this, QStringLiteral("▶"), 124, 340, 54);
-    LastBtn = Button(this, QStringLiteral("▶|"), 182, 340, 54);
+    FirstBtn = Button(this, QStringLiteral("|◀"), 8, 340, 69);
+    BackBtn = Button(this, QStringLiteral("◀"), 81, 340, 69);
+    ForwardBtn = Button(this, QStringLiteral("▶"), 154, 340, 69);
+    LastBtn = Button(this, QStringLiteral("▶|"), 227, 340, 69);
     FirstBtn->setToolTip(QStringLiteral("Na začátek (Home)"));
     BackBtn->setToolTip(QStringLiteral("O tah zpět (←)"));
     ForwardBtn->setToolTip(QStringLiteral("O tah vpřed (→)"));
     LastBtn->setToolTip(QStringLiteral("Na konec (End)"));
-    PlayOnBtn = Button(this, QStringLiteral("Hrát odsud"), 8, 372, 112);
-    ReviewBtn = Button(this, QStringLiteral("Rozbor"), 124, 372, 112);
+    PlayOnBtn = Button(this, QStringLiteral("Hrát odsud"), 8, 372, 142);
+    ReviewBtn = Button(this, QStringLiteral("Rozbor"), 154, 372, 142);
     Progress = new QProgressBar(this);
-    Progress->setGeometry(8, 404, 112, 25);
+    Progress->setGeometry(8, 408, 142, 25);
     Progress->hide();
-    CloseBtn = Button(this, QStringLiteral("Zavřít"), 124, 408, 112);
+    CloseBtn = Button(this, QStringLiteral("Zavřít"), 154, 408, 142);
 
     connect(FirstBtn, &QPushButton::clicked, this, &TReplayForm::first);
     connect(BackBtn, &QPushButton::clicked, this, &TReplayForm::back);

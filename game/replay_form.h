@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/replay.h"
@@ -22,8 +23,11 @@ namespace game {
 
 // What the review says of one move, as the list shows it.
 struct ReviewMark {
+    // The walls the builder still needs before and after the move: a number
+    // when proven, "L..U" when only bounds are.
+    std::string before, after;
     std::optional<int> lost;     // walls the move gave away; none when not settled
-    std::optional<Move> better;  // the best move where it differs
+    std::optional<Move> better;  // the engine's move where it differs
 };
 
 class TReplayForm : public QDialog {
