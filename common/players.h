@@ -10,9 +10,15 @@
 
 namespace vx {
 
-enum class PlayerKind : std::int32_t { Human = 0, Beginner = 1, Advanced = 2, Master = 3 };
+// The numbers are stored in the settings: new levels are appended.
+enum class PlayerKind : std::int32_t { Human = 0, Beginner = 1, Advanced = 2, Master = 3, Intermediate = 4, Expert = 5 };
 
-inline constexpr int kPlayerKindCount = 4;
+inline constexpr int kPlayerKindCount = 6;
+
+// The computer's levels from the weakest to the strongest, as the new-game
+// dialog lists them.
+inline constexpr PlayerKind kComputerLadder[] = {PlayerKind::Beginner, PlayerKind::Intermediate,
+                                                 PlayerKind::Advanced, PlayerKind::Expert, PlayerKind::Master};
 
 struct PlayerChoice {
     PlayerKind Player1 = PlayerKind::Human;

@@ -45,11 +45,19 @@ struct Position {
 inline Square StartSquare(int size) { return {size / 2 + 1, size / 2}; }
 inline Position StartPosition(int size) { return Position{size, 0, StartSquare(size), true}; }
 
-// Beginner: a rough look at the king's room with much noise; takes a trap
-// one wall away. Advanced: proves a few walls deep, else a shallow
-// alpha-beta with some noise. Master: the proven best move whenever the
-// proof fits in its time, else the best heuristic move.
-enum class Level { Beginner, Advanced, Master };
+// The computer's levels. Beginner: one wall of rough look-ahead with much
+// noise, walls only near the king; takes a trap one wall away. Intermediate:
+// proves two walls deep, else one wall of look-ahead with some noise.
+// Advanced: proves four walls deep, else two of look-ahead. Expert: five
+// walls deep, else three, with little noise. Master: the proven best move
+// whenever the proof fits in its time, else the best heuristic move, as
+// king among the steps its proofs keep. New levels are appended, so that a
+// level's number keeps its meaning; kLevelLadder orders them from the
+// weakest to the strongest.
+enum class Level { Beginner, Advanced, Master, Intermediate, Expert };
+
+inline constexpr Level kLevelLadder[] = {Level::Beginner, Level::Intermediate, Level::Advanced, Level::Expert,
+                                         Level::Master};
 
 struct EngineOptions {
     // Transposition table size in bytes.

@@ -37,7 +37,7 @@ int Evaluate(const Board& board, int lower) {
 bool AlphaBeta::Tick() {
     if ((++nodes_ & 255) == 0 &&
         ((limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) ||
-         std::chrono::steady_clock::now() >= limits_.deadline))
+         std::chrono::steady_clock::now() >= limits_.deadline || nodes_ >= limits_.maxNodes))
         aborted_ = true;
     return aborted_;
 }
@@ -79,10 +79,10 @@ int AlphaBeta::KingNode(const Board& board, int depth, int alpha, int beta) {
     return best;
 }
 
-int AlphaBeta::Builder(const Board& board, int depth, int* best, std::uint64_t seed, int noise) {
+int AlphaBeta::Builder(const Board& board, int depth, int* best, std::uint64_t seed, int noise, int reach) {
     aborted_ = false;
     Rng rng(seed);
-    MoveList walls = WallMoves(board, 3, seed | 1);
+    MoveList walls = WallMoves(board, reach, seed | 1);
     int bestValue = kInfinity;
     int bestRaw = kInfinity;
     for (int i = 0; i < walls.count; ++i) {
@@ -100,13 +100,14 @@ int AlphaBeta::Builder(const Board& board, int depth, int* best, std::uint64_t s
     return bestRaw;
 }
 
-int AlphaBeta::King(const Board& board, int depth, int* best, std::uint64_t seed, int noise) {
+int AlphaBeta::King(const Board& board, int depth, int* best, std::uint64_t seed, int noise, Bits allowed) {
     aborted_ = false;
     Rng rng(seed);
     MoveList steps = KingMoves(board, seed | 1);
     int bestValue = -kInfinity;
     int bestRaw = -kInfinity;
     for (int i = 0; i < steps.count; ++i) {
+        if (!(allowed & Bit(steps.squares[i]))) continue;
         Board next = board;
         next.king = steps.squares[i];
         int v = BuilderNode(next, depth, -kInfinity, kInfinity);

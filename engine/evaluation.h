@@ -25,10 +25,11 @@ public:
 
     // Builder to move: estimated walls (sixteenths) with depth walls of
     // look-ahead; *best gets the chosen wall. Noise (sixteenths) is added
-    // at the root from the seed.
-    int Builder(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0);
-    // King to move: estimated walls after the best step.
-    int King(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0);
+    // at the root from the seed; the root's walls lie within reach of the king.
+    int Builder(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0, int reach = 3);
+    // King to move: estimated walls after the best step among those in allowed.
+    int King(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0,
+             Bits allowed = ~Bits{0});
 
 private:
     int BuilderNode(const Board& board, int depth, int alpha, int beta);

@@ -23,7 +23,9 @@ engine::Position PositionOf(const Rules& rules) {
 
 engine::Level LevelOf(vx::PlayerKind kind) {
     switch (kind) {
+        case vx::PlayerKind::Intermediate: return engine::Level::Intermediate;
         case vx::PlayerKind::Advanced: return engine::Level::Advanced;
+        case vx::PlayerKind::Expert: return engine::Level::Expert;
         case vx::PlayerKind::Master: return engine::Level::Master;
         default: return engine::Level::Beginner;
     }

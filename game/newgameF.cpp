@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <iterator>
 
 #include "game/texts.h"
 #include "platform/ui/fonts.h"
@@ -18,10 +19,27 @@ namespace game {
 
 namespace {
 
+static_assert(std::size(kPlayerKindNames) == vx::kPlayerKindCount);
+static_assert(std::size(vx::kComputerLadder) + 1 == vx::kPlayerKindCount);
+
+// The box lists a person first, then the computer's levels from the weakest.
+vx::PlayerKind KindAt(int index) {
+    if (index < 1 || index > static_cast<int>(std::size(vx::kComputerLadder))) return vx::PlayerKind::Human;
+    return vx::kComputerLadder[index - 1];
+}
+
+int IndexOf(vx::PlayerKind kind) {
+    for (std::size_t i = 0; i < std::size(vx::kComputerLadder); ++i)
+        if (vx::kComputerLadder[i] == kind) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 QComboBox* KindBox(QWidget* parent, int y) {
     auto* box = new QComboBox(parent);
-    for (std::string_view name : kPlayerKindNames)
+    for (int i = 0; i < vx::kPlayerKindCount; ++i) {
+        std::string_view name = kPlayerKindNames[static_cast<int>(KindAt(i))];
         box->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
     box->setGeometry(233, y, 150, 21);
     return box;
 }
@@ -60,13 +78,12 @@ std::string TNewGameForm::Player1() const { return Player1Name->text().toStdStri
 std::string TNewGameForm::Player2() const { return Player2Name->text().toStdString(); }
 
 vx::PlayerChoice TNewGameForm::Choice() const {
-    return {static_cast<vx::PlayerKind>(Player1Kind->currentIndex()),
-            static_cast<vx::PlayerKind>(Player2Kind->currentIndex())};
+    return {KindAt(Player1Kind->currentIndex()), KindAt(Player2Kind->currentIndex())};
 }
 
 void TNewGameForm::SetChoice(const vx::PlayerChoice& choice) {
-    Player1Kind->setCurrentIndex(static_cast<int>(choice.Player1));
-    Player2Kind->setCurrentIndex(static_cast<int>(choice.Player2));
+    Player1Kind->setCurrentIndex(IndexOf(choice.Player1));
+    Player2Kind->setCurrentIndex(IndexOf(choice.Player2));
 }
 
 void TNewGameForm::showEvent(QShowEvent* event) {

@@ -24,8 +24,9 @@ inline constexpr std::string_view kContinueCaption = "Pokračovat";
 inline constexpr std::string_view kContinueCaptionFinal = "OK";
 
 // The new-game dialog's choice of a player, by vx::PlayerKind.
-inline constexpr std::string_view kPlayerKindNames[] = {"Člověk", "Počítač – začátečník", "Počítač – pokročilý",
-                                                        "Počítač – mistr"};
+inline constexpr std::string_view kPlayerKindNames[] = {
+    "Člověk",          "Počítač – začátečník",      "Počítač – pokročilý",
+    "Počítač – mistr", "Počítač – mírně pokročilý", "Počítač – zkušený"};
 
 // The status line while the computer has the move.
 inline constexpr std::string_view kStatusComputerWall = "Přemýšlí počítač – staví zeď";

@@ -210,9 +210,9 @@ void BM_LevelQuality(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelQuality)
     ->ArgName("level")
-    ->Arg(static_cast<int>(engine::Level::Beginner))
-    ->Arg(static_cast<int>(engine::Level::Advanced))
-    ->Arg(static_cast<int>(engine::Level::Master))
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (engine::Level level : engine::kLevelLadder) b->Arg(static_cast<int>(level));
+    })
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

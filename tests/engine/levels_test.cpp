@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/levels.h"
 #include "tests/engine/minimax.h"
 #include "tests/engine/test_cache.h"
 
@@ -29,7 +33,39 @@ engine::EngineOptions Small() {
     return o;
 }
 
-const engine::Level kLevels[] = {engine::Level::Beginner, engine::Level::Advanced, engine::Level::Master};
+const auto& kLevels = engine::kLevelLadder;
+
+// Levels whose searches are bounded by node counts, so that they play alike
+// on any machine given time enough; the master's search runs by the clock.
+const engine::Level kCountedLevels[] = {engine::Level::Beginner, engine::Level::Intermediate,
+                                        engine::Level::Advanced, engine::Level::Expert};
+
+std::string Name(engine::Level level) { return "level " + std::to_string(static_cast<int>(level)); }
+
+// Chebyshev distance: the king steps it takes from a to b on an open field.
+int Steps(engine::Square a, engine::Square b) {
+    return std::max(std::abs(a.column - b.column), std::abs(a.row - b.row));
+}
+
+// A round from the start of an n x n field, every move of both sides.
+std::vector<engine::Square> PlayRound(engine::Engine& e, int size, engine::Level builder, engine::Level king,
+                                      std::uint64_t seed, std::chrono::milliseconds time,
+                                      const std::function<void(const engine::Position&, engine::Square)>& look = {}) {
+    std::atomic<bool> cancel{false};
+    std::vector<engine::Square> moves;
+    engine::Position p = engine::StartPosition(size);
+    for (;;) {
+        const bool builderMoves = p.builderToMove;
+        auto move = e.ChooseMove(p, builderMoves ? builder : king, seed + moves.size(), time, cancel);
+        if (!move) break;
+        if (look) look(p, *move);
+        moves.push_back(*move);
+        if (builderMoves) p.AddWall(*move);
+        else p.king = *move;
+        p.builderToMove = !builderMoves;
+    }
+    return moves;
+}
 
 TEST(EngineLevels, EveryLevelPlaysLegalMovesOnEveryFieldSize) {
     std::mt19937_64 rng(5);
@@ -72,6 +108,83 @@ TEST(EngineLevels, NoMoveForAWalledInKingOrAPositionOutsideARound) {
         EXPECT_EQ(a.upper, 0);
         EXPECT_FALSE(a.best.has_value());
     }
+}
+
+// A king with one free neighbour: every level closes it.
+TEST(EngineLevels, EveryLevelTakesATrapOneWallAway) {
+    struct Case {
+        const char* what;
+        int size;
+        engine::Square king;
+        std::vector<engine::Square> walls;
+        engine::Square exit;
+    };
+    const Case cases[] = {
+        {"corner", 8, {1, 1}, {{2, 1}, {1, 2}}, {2, 2}},
+        {"edge", 8, {1, 5}, {{1, 4}, {2, 4}, {2, 5}, {2, 6}}, {1, 6}},
+        {"middle", 8, {4, 4}, {{3, 3}, {4, 3}, {5, 3}, {3, 4}, {5, 4}, {3, 5}, {4, 5}}, {5, 5}},
+        {"far from other walls", 8, {7, 2}, {{6, 1}, {7, 1}, {8, 1}, {6, 2}, {8, 2}, {6, 3}, {8, 3}}, {7, 3}},
+        {"small field", 3, {2, 2}, {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {3, 3}}, {2, 3}},
+    };
+    engine::Engine e(Small());
+    e.WaitForWindowTable();
+    std::atomic<bool> cancel{false};
+    for (const Case& c : cases) {
+        engine::Position p{c.size, 0, c.king, true};
+        for (engine::Square w : c.walls) p.AddWall(w);
+        for (engine::Level level : kLevels)
+            for (std::uint64_t seed = 0; seed < 16; ++seed)
+                EXPECT_EQ(e.ChooseMove(p, level, seed, 1s, cancel), c.exit) << c.what << ", " << Name(level);
+    }
+}
+
+// The beginner builds within two king steps of the king: a farther wall
+// cannot touch the king before its next move but one.
+TEST(EngineLevels, TheBeginnerBuildsNearTheKing) {
+    engine::Engine e(Small());
+    e.WaitForWindowTable();
+    std::atomic<bool> cancel{false};
+    std::mt19937_64 rng(21);
+    for (int size = 5; size <= engine::kMaxSize; ++size)
+        for (int i = 0; i < 24; ++i) {
+            const engine::Position p = RandomPosition(size, rng, 0.03 * i, true);
+            auto wall = e.ChooseMove(p, engine::Level::Beginner, i, 1s, cancel);
+            ASSERT_TRUE(wall.has_value());
+            EXPECT_LE(Steps(*wall, p.king), 2) << "size " << size << " position " << i;
+        }
+    // And in whole rounds against every king.
+    for (engine::Level king : kCountedLevels) {
+        int walls = 0;
+        PlayRound(e, 8, engine::Level::Beginner, king, 7, 1s, [&](const engine::Position& p, engine::Square move) {
+            if (!p.builderToMove) return;
+            ++walls;
+            EXPECT_LE(Steps(move, p.king), 2) << "wall " << walls << " against " << Name(king);
+        });
+        EXPECT_GT(walls, 8) << Name(king);
+    }
+}
+
+// Two engines given the same calls play the same rounds; another seed
+// plays another round.
+TEST(EngineLevels, ARoundIsTheSameForTheSameSeed) {
+    for (engine::Level level : kCountedLevels) {
+        engine::Engine a(Small()), b(Small());
+        a.WaitForWindowTable();
+        b.WaitForWindowTable();
+        // Time to spare: the node counts end each search.
+        const auto first = PlayRound(a, 8, level, level, 5, 60s);
+        EXPECT_EQ(first, PlayRound(b, 8, level, level, 5, 60s)) << Name(level);
+        EXPECT_NE(first, PlayRound(b, 8, level, level, 6, 60s)) << Name(level);
+    }
+}
+
+TEST(EngineLevels, TheLadderHoldsEveryLevelOnceAndTheStrongerThinkNoShorter) {
+    EXPECT_EQ(kLevels[0], engine::Level::Beginner);
+    EXPECT_EQ(kLevels[std::size(kLevels) - 1], engine::Level::Master);
+    for (engine::Level level : kCountedLevels) EXPECT_EQ(std::count(std::begin(kLevels), std::end(kLevels), level), 1);
+    for (std::size_t i = 1; i < std::size(kLevels); ++i)
+        EXPECT_LE(engine::DefaultThinkTime(kLevels[i - 1]), engine::DefaultThinkTime(kLevels[i])) << i;
+    EXPECT_GT(engine::DefaultThinkTime(kLevels[0]), 0ms);
 }
 
 TEST(EngineLevels, SameSeedSameMoveAndSeedsVaryTheBeginner) {

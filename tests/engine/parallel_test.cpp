@@ -53,7 +53,9 @@ TEST_P(ParallelLimits, ASearcherThatStopsOnItsOwnNeverSettlesABudget) {
     Bounds b = engine::SolveParallel(board, builderToMove, tables, nullptr, limits, nullptr);
     EXPECT_LE(b.lower, truth);
     EXPECT_GE(b.upper, truth);
-    if (b.Exact()) EXPECT_EQ(b.lower, truth);
+    if (b.Exact()) {
+        EXPECT_EQ(b.lower, truth);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

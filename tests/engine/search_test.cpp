@@ -105,8 +105,9 @@ TEST(EngineSearch, AgreesWithPlainMinimaxOnRandomFiveByFiveMidGameOnOneAndSevera
             if (p.builderToMove) {
                 next.AddWall(*a.best);
                 next.builderToMove = false;
-                if (!m.Steps(next.walls, engine::SquareBit(5, next.king)).empty())
+                if (!m.Steps(next.walls, engine::SquareBit(5, next.king)).empty()) {
                     EXPECT_EQ(m.Value(next), value - 1) << "position " << i << " threads " << threads;
+                }
             } else {
                 next.king = *a.best;
                 next.builderToMove = true;

@@ -71,8 +71,12 @@ TEST(NewGameForm, EachPlayerIsAPersonOrTheComputerAtALevel) {
     game::TNewGameForm form;
     const QRect spec[] = {form.Player1Name->geometry(), form.Player2Name->geometry(), form.BitBtn1->geometry(),
                           form.BitBtn2->geometry()};
-    const QStringList kinds = {QString::fromUtf8("Člověk"), QString::fromUtf8("Počítač – začátečník"),
-                               QString::fromUtf8("Počítač – pokročilý"), QString::fromUtf8("Počítač – mistr")};
+    const QStringList kinds = {QString::fromUtf8("Člověk"),
+                               QString::fromUtf8("Počítač – začátečník"),
+                               QString::fromUtf8("Počítač – mírně pokročilý"),
+                               QString::fromUtf8("Počítač – pokročilý"),
+                               QString::fromUtf8("Počítač – zkušený"),
+                               QString::fromUtf8("Počítač – mistr")};
     for (QComboBox* box : {form.Player1Kind, form.Player2Kind}) {
         QStringList items;
         for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
@@ -86,11 +90,11 @@ TEST(NewGameForm, EachPlayerIsAPersonOrTheComputerAtALevel) {
     EXPECT_EQ(form.Choice(), vx::PlayerChoice{});
 
     form.SetChoice({vx::PlayerKind::Master, vx::PlayerKind::Beginner});
-    EXPECT_EQ(form.Player1Kind->currentText(), kinds[3]);
+    EXPECT_EQ(form.Player1Kind->currentText(), kinds[5]);
     EXPECT_EQ(form.Player2Kind->currentText(), kinds[1]);
     int result = ExecWith(form, [](QDialog& d) {
         auto& f = static_cast<game::TNewGameForm&>(d);
-        f.Player2Kind->setCurrentIndex(2);
+        f.Player2Kind->setCurrentIndex(3);
         f.Player1Name->setFocus();
         QTest::keyClick(f.Player1Name, Qt::Key_Return);
     });
@@ -106,6 +110,44 @@ TEST(NewGameForm, EachPlayerIsAPersonOrTheComputerAtALevel) {
         QTest::keyClick(f.Player2Kind, Qt::Key_Return);  // Enter on a choice accepts too
     });
     EXPECT_EQ(result, QDialog::Accepted);
+}
+
+// The box lists the levels from the weakest; the stored kinds 0..3 keep
+// their meaning and the levels added later follow them.
+TEST(NewGameForm, BoxIndexAndPlayerKindMapBothWays) {
+    struct Case {
+        int stored;
+        vx::PlayerKind kind;
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, vx::PlayerKind::Human, 0, "Člověk"},
+        {1, vx::PlayerKind::Beginner, 1, "Počítač – začátečník"},
+        {4, vx::PlayerKind::Intermediate, 2, "Počítač – mírně pokročilý"},
+        {2, vx::PlayerKind::Advanced, 3, "Počítač – pokročilý"},
+        {5, vx::PlayerKind::Expert, 4, "Počítač – zkušený"},
+        {3, vx::PlayerKind::Master, 5, "Počítač – mistr"},
+    };
+    game::TNewGameForm form;
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<int>(c.kind), c.stored) << c.text;
+        form.SetChoice({c.kind, vx::PlayerKind::Human});
+        EXPECT_EQ(form.Player1Kind->currentIndex(), c.index) << c.text;
+        EXPECT_EQ(form.Player1Kind->currentText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(form.Player2Kind->currentIndex(), 0) << c.text;
+        EXPECT_EQ(form.Choice(), (vx::PlayerChoice{c.kind, vx::PlayerKind::Human})) << c.text;
+        form.Player1Kind->setCurrentIndex(0);
+        form.Player2Kind->setCurrentIndex(c.index);
+        EXPECT_EQ(form.Choice(), (vx::PlayerChoice{vx::PlayerKind::Human, c.kind})) << c.text;
+    }
+    // A kind the box does not know reads as a person.
+    for (int unknown : {-1, 6, 99}) {
+        form.SetChoice({vx::PlayerKind::Master, vx::PlayerKind::Expert});
+        form.SetChoice({static_cast<vx::PlayerKind>(unknown), static_cast<vx::PlayerKind>(unknown)});
+        EXPECT_EQ(form.Player1Kind->currentIndex(), 0) << unknown;
+        EXPECT_EQ(form.Choice(), vx::PlayerChoice{}) << unknown;
+    }
 }
 
 class StatusFormTest : public ::testing::Test {
