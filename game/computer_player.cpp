@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/levels.h"
 #include "game/player.h"
 
 namespace game {
@@ -32,12 +33,7 @@ engine::Level LevelOf(vx::PlayerKind kind) {
 }
 
 std::chrono::milliseconds ComputerTiming::ThinkTime(engine::Level level) const {
-    if (think.count() > 0) return think;
-    switch (level) {
-        case engine::Level::Master: return std::chrono::milliseconds(2000);
-        case engine::Level::Advanced: return std::chrono::milliseconds(1000);
-        default: return std::chrono::milliseconds(300);
-    }
+    return think.count() > 0 ? think : engine::DefaultThinkTime(level);
 }
 
 void ComputerPlayer::BeginTurn(ThinkJob job) {

@@ -26,7 +26,9 @@ struct KindName {
 constexpr KindName kKindWords[] = {
     {vx::PlayerKind::Human, "human"},
     {vx::PlayerKind::Beginner, "beginner"},
+    {vx::PlayerKind::Intermediate, "intermediate"},
     {vx::PlayerKind::Advanced, "advanced"},
+    {vx::PlayerKind::Expert, "expert"},
     {vx::PlayerKind::Master, "master"},
 };
 static_assert(std::size(kKindWords) == vx::kPlayerKindCount, "every player kind needs a word");

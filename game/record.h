@@ -25,8 +25,8 @@
 // start. "key: value" header lines come before the first "round" line,
 // each at most once and all of them optional: format (1), date, player1
 // and player2 (the names, possibly empty), player1-kind and player2-kind
-// (human, or the computer's level: beginner, advanced, master), round1 and
-// round2 (the walls a round ended with). Then "round 1", its moves in the
+// (human, or the computer's level: beginner, intermediate, advanced,
+// expert, master), round1 and round2 (the walls a round ended with). Then "round 1", its moves in the
 // order played, one a line, "wall C,R" (the square of a wall) or "king C,R"
 // (the square the king steps to), columns and rows 1..8; then "round 2" and
 // its moves. A round that ended has its trapping wall as its last move; an

@@ -32,7 +32,9 @@ struct ComputerLevel {
 
 inline constexpr ComputerLevel kComputerLevels[] = {
     {vx::PlayerKind::Beginner, "Beginner", "Počítač – začátečník"},
+    {vx::PlayerKind::Intermediate, "Intermediate", "Počítač – mírně pokročilý"},
     {vx::PlayerKind::Advanced, "Advanced", "Počítač – pokročilý"},
+    {vx::PlayerKind::Expert, "Expert", "Počítač – zkušený"},
     {vx::PlayerKind::Master, "Master", "Počítač – mistr"},
 };
 inline constexpr std::size_t kComputerLevelCount = std::size(kComputerLevels);
@@ -41,10 +43,10 @@ static_assert(kComputerLevelCount == vx::kPlayerKindCount - 1, "every computer l
 static_assert(
     [] {
         for (std::size_t i = 0; i < kComputerLevelCount; ++i)
-            if (static_cast<std::size_t>(kComputerLevels[i].kind) != i + 1) return false;
+            if (kComputerLevels[i].kind != vx::kComputerLadder[i]) return false;
         return true;
     }(),
-    "the levels are the kinds 1, 2, ... in order");
+    "the levels in the order of the ladder");
 
 // The opponent of the matches of two people.
 inline constexpr std::string_view kTwoPeopleKey = "TwoPeople";

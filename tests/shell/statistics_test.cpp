@@ -82,6 +82,13 @@ OpponentStatistics Row(std::int32_t wins, std::int32_t losses, std::int32_t draw
     return OpponentStatistics{wins, losses, draws, build, king};
 }
 
+// The row of a level in the window and in Statistics::levels.
+int RowOf(PlayerKind kind) {
+    for (std::size_t i = 0; i < shell::kComputerLevelCount; ++i)
+        if (shell::kComputerLevels[i].kind == kind) return static_cast<int>(i);
+    return static_cast<int>(shell::kComputerLevelCount);  // two people
+}
+
 // Statistics with these rows; a person's row is that of two people.
 Statistics With(std::initializer_list<std::pair<PlayerKind, OpponentStatistics>> rows) {
     Statistics s;
@@ -89,7 +96,7 @@ Statistics With(std::initializer_list<std::pair<PlayerKind, OpponentStatistics>>
         if (kind == H)
             s.twoPeople = row;
         else
-            s.levels[static_cast<std::size_t>(kind) - 1] = row;
+            s.levels[static_cast<std::size_t>(RowOf(kind))] = row;
     }
     return s;
 }
@@ -356,9 +363,11 @@ TEST_F(StatisticsWindowTest, ShowsALevelPerRowWeakestFirstAndTwoPeopleLast) {
     EXPECT_EQ(headers, Texts({"Soupeř", "Výhry", "Prohry", "Remízy", "Nejlepší stavba", "Nejdelší král"}));
     ASSERT_EQ(form.Table->rowCount(), vx::kPlayerKindCount);
     EXPECT_EQ(RowTexts(0), Texts({"Počítač – začátečník", "", "", "", "", ""}));
-    EXPECT_EQ(RowTexts(1), Texts({"Počítač – pokročilý", "", "", "", "", ""}));
-    EXPECT_EQ(RowTexts(2), Texts({"Počítač – mistr", "", "", "", "", ""}));
-    EXPECT_EQ(RowTexts(3), Texts({"Dva hráči", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(1), Texts({"Počítač – mírně pokročilý", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(2), Texts({"Počítač – pokročilý", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(3), Texts({"Počítač – zkušený", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(4), Texts({"Počítač – mistr", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(5), Texts({"Dva hráči", "", "", "", "", ""}));
     EXPECT_EQ(form.ResetBtn->text(), QStringLiteral("&Vynulovat"));
     EXPECT_EQ(form.CloseBtn->text(), QString::fromUtf8("&Zavřít"));
     ExpectNothingClipped(form);
@@ -372,9 +381,9 @@ TEST_F(StatisticsWindowTest, ShowsWhatIsStoredAtEveryOpening) {
     WriteStored("Master", "LongestKing", "nic");
     form.show();
     EXPECT_EQ(RowTexts(0), Texts({"Počítač – začátečník", "", "", "", "", ""}));
-    EXPECT_EQ(RowTexts(1), Texts({"Počítač – pokročilý", "1", "0", "1", "7", "12"}));
-    EXPECT_EQ(RowTexts(2), Texts({"Počítač – mistr", "123", "456", "789", "", ""}));
-    EXPECT_EQ(RowTexts(3), Texts({"Dva hráči", "0", "1", "0", "8", "11"}));
+    EXPECT_EQ(RowTexts(RowOf(Advanced)), Texts({"Počítač – pokročilý", "1", "0", "1", "7", "12"}));
+    EXPECT_EQ(RowTexts(RowOf(Master)), Texts({"Počítač – mistr", "123", "456", "789", "", ""}));
+    EXPECT_EQ(RowTexts(RowOf(H)), Texts({"Dva hráči", "0", "1", "0", "8", "11"}));
     ExpectNothingClipped(form);
     form.CloseBtn->click();
     EXPECT_FALSE(form.isVisible());
@@ -389,7 +398,7 @@ TEST_F(StatisticsWindowTest, TheGreatestValuesFit) {
         for (const char* name : {"Wins", "Losses", "Draws"}) WriteStored(std::string(level.key), name, "99999");
     for (const char* name : {"BestBuild", "LongestKing"}) WriteStored("TwoPeople", name, "63");
     form.show();
-    EXPECT_EQ(RowTexts(2), Texts({"Počítač – mistr", "99999", "99999", "99999", "", ""}));
+    EXPECT_EQ(RowTexts(RowOf(Master)), Texts({"Počítač – mistr", "99999", "99999", "99999", "", ""}));
     ExpectNothingClipped(form);
 }
 
@@ -433,7 +442,7 @@ TEST_F(StatisticsTest, TheMenuCommandOpensTheWindowModally) {
     testsupport::ModalScript script;
     script.Then([&](QWidget* window) {
         ASSERT_EQ(window, &form);
-        for (int c = 0; c < shell::kStatisticsColumnCount; ++c) shown << form.Table->item(2, c)->text();
+        for (int c = 0; c < shell::kStatisticsColumnCount; ++c) shown << form.Table->item(RowOf(Master), c)->text();
         form.CloseBtn->click();
     });
     shell::RunStatisticsCommand(form);
