@@ -385,7 +385,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (replay_ && ReplayKey(event->key(), *replay_)) {
+    if (replay_ && !replayLive_ && ReplayKey(event->key(), *replay_)) {
         ShowReplayStep();
         event->accept();
         return;
@@ -624,12 +624,14 @@ void TForm1::RefreshTurnItems() {
     const bool played = !match_.History()[0].empty();
     OpenM->setEnabled(idle);
     SaveM->setEnabled(replay_ || (played && !match_.Busy()));
-    ReplayM->setEnabled(idle && !replay_ && played);
+    // Beside a running match the list holds the rounds that have ended.
+    const bool roundEnded = match_.InProgress() && match_.Round1Walls().has_value() && !match_.Busy();
+    ReplayM->setEnabled(!replay_ && ((idle && played) || roundEnded));
 }
 
 void TForm1::TurnChanged() {
     RefreshTurnItems();
-    if (replay_) return;  // the replay marks its own moves
+    if (replay_ && !replayLive_) return;  // the replay marks its own moves
     // While the computer's move is shown the two items stay usable: they cut it short.
     if (turns_.ComputerHasMove() && !match_.Busy()) {
         Novhra1->setEnabled(true);
@@ -680,14 +682,23 @@ void TForm1::OpenMClick() {
 }
 
 void TForm1::ReplayMClick() {
-    if (match_.InProgress() || match_.Busy() || replay_) return;
-    if (std::optional<MatchRecord> record = RecordToSave()) EnterReplay(*record);
+    if (replay_ || match_.Busy()) return;
+    if (!match_.InProgress()) {
+        if (std::optional<MatchRecord> record = RecordToSave()) EnterReplay(*record);
+        return;
+    }
+    // During round 2: round 1's moves, to look through and review while the match goes on.
+    std::optional<MatchRecord> record = RecordToSave();
+    if (!record || !match_.Round1Walls()) return;
+    record->rounds[1].clear();
+    EnterReplay(*record, true);
 }
 
 void TForm1::StatsMClick() { Run(commands_.statistics); }
 
-void TForm1::EnterReplay(const MatchRecord& record) {
+void TForm1::EnterReplay(const MatchRecord& record, bool beside) {
     reviewer_->Cancel();
+    replayLive_ = beside;
     replay_.emplace(record);
     replay_->Last();
     review_.clear();
@@ -705,6 +716,11 @@ void TForm1::EnterReplay(const MatchRecord& record) {
 
 void TForm1::ShowReplayStep() {
     if (!replay_) return;
+    if (replayLive_) {  // the board belongs to the running match
+        replayForm_->ShowReplay(*replay_, review_);
+        replayForm_->PlayOnBtn->setEnabled(false);
+        return;
+    }
     replayRules_.Restore(replay_->ShownMoves());
     HideMarks();
     const Move* last = replay_->LastShownMove();
@@ -719,7 +735,7 @@ void TForm1::LeaveReplay() {
     replay_.reset();
     review_.clear();
     replayForm_->hide();
-    if (!match_.InProgress()) {
+    if (!std::exchange(replayLive_, false) && !match_.InProgress()) {
         HideKing();
         SetStatus(kStatusCleared);
         ShowLogo();
@@ -728,7 +744,7 @@ void TForm1::LeaveReplay() {
 }
 
 void TForm1::PlayOnFromReplay() {
-    if (!replay_ || !replay_->CanPlayOn() || !newGame_) return;
+    if (!replay_ || replayLive_ || !replay_->CanPlayOn() || !newGame_) return;
     const MatchRecord record = replay_->record();
     const Replay::Step step = replay_->PlayOnStep();
     newGame_->Player1Name->setText(QString::fromStdString(record.names[0]));

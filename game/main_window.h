@@ -126,7 +126,8 @@ public:
 
     // A record shown in replay: the board shows its positions, the move
     // list stands beside the main window.
-    void EnterReplay(const MatchRecord& record);
+    // beside: the list only, next to a running match that keeps the board.
+    void EnterReplay(const MatchRecord& record, bool beside = false);
     void LeaveReplay();
     bool InReplay() const { return replay_.has_value(); }
     const Replay* replay() const { return replay_ ? &*replay_ : nullptr; }
@@ -250,6 +251,7 @@ private:
     QEventLoop* tickLoop_ = nullptr;
     Rules replayRules_;
     std::optional<Replay> replay_;
+    bool replayLive_ = false;
     std::vector<std::optional<ReviewMark>> review_;
     TReplayForm* replayForm_;
     ReviewRunner* reviewer_;

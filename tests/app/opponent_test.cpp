@@ -616,6 +616,33 @@ TEST_F(OpponentTest, TheReviewMarksEveryMoveOfTheReplayAndCanBeStopped) {
     EXPECT_EQ(Status(), "  ");
 }
 
+TEST_F(OpponentTest, DuringRoundTwoRoundOneIsReviewedBesideTheRunningMatch) {
+    StartMatch(PlayerKind::Human, PlayerKind::Human);
+    script->Then([](QWidget* w) { PressKey(w, Qt::Key_Return); });  // after round 1
+    for (int cell : {18, 43, 28, 32, 38, 22, 48, 12, 21, 11, 22, 12, 58, 11, 12}) Click(cell);
+    ASSERT_TRUE(script->Done());
+    ASSERT_EQ(match().roundNumber(), 2);
+    Click(11);  // round 2's first wall
+    ASSERT_TRUE(form().ReplayM->isEnabled());
+    form().reviewLimits.perPosition = 50ms;
+    Shortcut(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(form().InReplay());
+    EXPECT_EQ(form().replay()->record().rounds[0].size(), 15u);
+    EXPECT_TRUE(form().replay()->record().rounds[1].empty());
+    EXPECT_FALSE(form().replayForm()->PlayOnBtn->isEnabled());
+    form().replayForm()->FirstBtn->click();  // the list moves, the board stays the match's
+    EXPECT_EQ(rules().wallCount(), 1);
+    EXPECT_EQ(rules().board().Get(11), game::CellWall);
+    form().replayForm()->ReviewBtn->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form().Reviewing(); }, 30000));
+    Click(53);  // the match goes on beside the list
+    EXPECT_EQ(rules().kingCell(), 53);
+    form().replayForm()->CloseBtn->click();
+    EXPECT_FALSE(form().InReplay());
+    EXPECT_TRUE(match().InProgress());
+    EXPECT_EQ(rules().kingCell(), 53);
+}
+
 TEST_F(OpponentTest, ABadRecordIsRefusedWithItsLineAndNothingChanges) {
     testsupport::ReportRecorder reports;
     const std::string file = (dataDir.path() / "bad.kvr").string();
