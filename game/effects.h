@@ -47,6 +47,10 @@ public:
     virtual void CutRoundEndAnimation() {}
     virtual void HideOgre() {}
 
+    // A move was played or a round began: what the window shows of the
+    // match (its round and walls) may have changed.
+    virtual void MatchChanged() {}
+
     // The menu items "Nová hra" and "Ukončit hru".
     virtual void SetNewGameEnabled(bool /*enabled*/) {}
     virtual void SetEndGameEnabled(bool /*enabled*/) {}

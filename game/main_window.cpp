@@ -645,6 +645,10 @@ void TForm1::TurnChanged() {
     MarkSquare(CursorFrame, turns_.Cursor());
     Kral->raise();
     if (!CursorFrame->isHidden()) CursorFrame->raise();
+    MatchChanged();
+}
+
+void TForm1::MatchChanged() {
     const std::string state = settings_.ShowMatchState ? MatchStateText(match_) : std::string();
     MatchStateL->setText(Q(state));
     MatchStateL->setVisible(!state.empty());

@@ -161,6 +161,7 @@ public:
     void RunRoundEndAnimation() override;
     void CutRoundEndAnimation() override;
     void HideOgre() override;
+    void MatchChanged() override;
     void SetNewGameEnabled(bool enabled) override;
     void SetEndGameEnabled(bool enabled) override;
     bool ShowNewGameDialog() override;

@@ -105,11 +105,13 @@ void Match::NewRound() {
     if (RoundMoves* round = RunningRound()) round->clear();
     undone_.clear();
     rules_.NewRound();
+    effects_.MatchChanged();
 }
 
 void Match::Played(const Move& move) {
     if (RoundMoves* round = RunningRound()) round->push_back(move);
     undone_.clear();
+    effects_.MatchChanged();
 }
 
 namespace {

@@ -618,10 +618,16 @@ TEST_F(OpponentTest, TheReviewMarksEveryMoveOfTheReplayAndCanBeStopped) {
 
 TEST_F(OpponentTest, DuringRoundTwoRoundOneIsReviewedBesideTheRunningMatch) {
     StartMatch(PlayerKind::Human, PlayerKind::Human);
-    script->Then([](QWidget* w) { PressKey(w, Qt::Key_Return); });  // after round 1
+    QString stateAtTheEnd;
+    script->Then([&](QWidget* w) {  // after round 1: the count includes the last wall
+        stateAtTheEnd = form().MatchStateL->text();
+        PressKey(w, Qt::Key_Return);
+    });
     for (int cell : {18, 43, 28, 32, 38, 22, 48, 12, 21, 11, 22, 12, 58, 11, 12}) Click(cell);
     ASSERT_TRUE(script->Done());
+    EXPECT_EQ(stateAtTheEnd, QString::fromUtf8("1. kolo · zdí: 8"));
     ASSERT_EQ(match().roundNumber(), 2);
+    EXPECT_EQ(form().MatchStateL->text(), QString::fromUtf8("2. kolo · zdí: 0 · překonat: 8"));
     Click(11);  // round 2's first wall
     ASSERT_TRUE(form().ReplayM->isEnabled());
     form().reviewLimits.perPosition = 50ms;
