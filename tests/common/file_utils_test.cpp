@@ -23,15 +23,10 @@
 
 namespace fs = std::filesystem;
 using testsupport::Kind30;
+using testsupport::Entries;
 using testsupport::ReadFile;
 
 namespace {
-
-std::set<std::string> Entries(const fs::path& folder) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
-    return out;
-}
 
 // Bytes of every value, zeros included, over more than one copy chunk.
 std::string Pattern(std::size_t size) {

@@ -34,15 +34,10 @@ using platform::FileLock;
 using platform::HiveTransaction;
 using platform::Registry;
 using platform::RootKey;
+using testsupport::Entries;
 using testsupport::ReadFile;
 
 namespace {
-
-std::set<std::string> Entries(const fs::path& folder) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
-    return out;
-}
 
 bool WriteWhole(const fs::path& path, const std::string& text) {
     AtomicFile file(path.string());

@@ -78,4 +78,10 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return ss.str();
 }
 
+std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+    return out;
+}
+
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace testsupport {
@@ -55,5 +56,8 @@ private:
 
 // The whole content of a file, or std::nullopt.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// The names in a folder.
+std::set<std::string> Entries(const std::filesystem::path& folder);
 
 }  // namespace testsupport
