@@ -62,7 +62,7 @@ bool Valid(const Position& p) {
 std::optional<Square> Engine::ChooseMove(const Position& position, Level level, std::uint64_t seed,
                                          std::chrono::milliseconds timeLimit, const std::atomic<bool>& cancel) {
     if (!Valid(position)) return std::nullopt;
-    const Board board = ToBoard(position);
+    const InternalBoard board = ToBoard(position);
     Searcher proofs(impl_->table, &impl_->windows);
     // A small margin keeps the answer inside the limit.
     const auto margin = std::min<std::chrono::milliseconds>(timeLimit / 50, std::chrono::milliseconds(20));
@@ -88,7 +88,7 @@ Analysis ToAnalysis(const Bounds& b, std::uint64_t nodes) {
 Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds timeLimit, int threads,
                          const std::atomic<bool>& cancel) {
     if (!Valid(position)) return Analysis{0, 0, std::nullopt, 0};
-    const Board board = ToBoard(position);
+    const InternalBoard board = ToBoard(position);
     if (board.Enclosed()) return Analysis{0, 0, std::nullopt, 0};
     SearchLimits limits;
     limits.cancel = &cancel;
@@ -106,15 +106,9 @@ Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds tim
         return a;
     };
     if (threads > 1) {
-        // Helpers get tables of their own, together the size of the main one.
-        std::vector<std::unique_ptr<TranspositionTable>> extra;
-        std::vector<TranspositionTable*> tables{&impl_->table};
-        for (int t = 1; t < threads; ++t) {
-            extra.push_back(std::make_unique<TranspositionTable>(impl_->options.tableBytes / static_cast<std::size_t>(threads)));
-            tables.push_back(extra.back().get());
-        }
+        // Every thread shares the engine's table.
         std::uint64_t nodes = 0;
-        Bounds b = SolveParallel(board, position.builderToMove, tables, &impl_->windows, limits, &nodes);
+        Bounds b = SolveParallel(board, position.builderToMove, impl_->table, threads, &impl_->windows, limits, &nodes);
         return withBestMove(ToAnalysis(b, nodes));
     }
     Searcher proofs(impl_->table, &impl_->windows);

@@ -4,18 +4,12 @@
 #include "engine/evaluation.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "engine/movegen.h"
 
 namespace engine {
 
-namespace {
-constexpr int kBreadth = 14;  // walls looked at below the root
-constexpr int kInfinity = INT_MAX / 4;
-}  // namespace
-
-int Evaluate(const Board& board, int lower) {
+int Evaluate(const InternalBoard& board, int lower) {
     const Geometry& g = Geo();
     const Bits exits = board.KingExits();
     const int e = PopCount(exits);
@@ -32,94 +26,6 @@ int Evaluate(const Board& board, int lower) {
     // Least-squares fit (in 1/1000 walls) to proven values of random 8 x 8 positions.
     const int thousandths = -930 - 194 * e - 43 * most + 55 * sum + 9 * near2 + 76 * near3 + 1086 * lower;
     return std::max(lower * kUnit, thousandths * kUnit / 1000);
-}
-
-bool AlphaBeta::Tick() {
-    if ((++nodes_ & 255) == 0 &&
-        ((limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) ||
-         std::chrono::steady_clock::now() >= limits_.deadline || nodes_ >= limits_.maxNodes))
-        aborted_ = true;
-    return aborted_;
-}
-
-int AlphaBeta::BuilderNode(const Board& board, int depth, int alpha, int beta) {
-    if (Tick()) return 0;
-    const Bits exits = board.KingExits();
-    if (PopCount(exits) == 1) return kUnit;
-    const int floor = kUnit * proofs_.QuickLower(board);
-    if (depth <= 0) return Evaluate(board, floor / kUnit);
-    alpha = std::max(alpha, floor - 1);
-    MoveList walls = WallMoves(board, 3);
-    int best = kInfinity;
-    for (int i = 0; i < std::min(walls.count, kBreadth); ++i) {
-        Board next = board;
-        next.walls |= Bit(walls.squares[i]);
-        int v = kUnit + KingNode(next, depth - 1, alpha - kUnit, beta - kUnit);
-        if (aborted_) return 0;
-        best = std::min(best, v);
-        beta = std::min(beta, v);
-        if (alpha >= beta) break;
-    }
-    return std::max(best, floor);
-}
-
-int AlphaBeta::KingNode(const Board& board, int depth, int alpha, int beta) {
-    if (board.Enclosed()) return 0;
-    MoveList steps = KingMoves(board);
-    int best = -kInfinity;
-    for (int i = 0; i < steps.count; ++i) {
-        Board next = board;
-        next.king = steps.squares[i];
-        int v = BuilderNode(next, depth, alpha, beta);
-        if (aborted_) return 0;
-        best = std::max(best, v);
-        alpha = std::max(alpha, v);
-        if (alpha >= beta) break;
-    }
-    return best;
-}
-
-int AlphaBeta::Builder(const Board& board, int depth, int* best, std::uint64_t seed, int noise, int reach) {
-    aborted_ = false;
-    Rng rng(seed);
-    MoveList walls = WallMoves(board, reach, seed | 1);
-    int bestValue = kInfinity;
-    int bestRaw = kInfinity;
-    for (int i = 0; i < walls.count; ++i) {
-        Board next = board;
-        next.walls |= Bit(walls.squares[i]);
-        int v = kUnit + KingNode(next, depth - 1, -kInfinity, kInfinity);
-        if (aborted_) break;
-        int noisy = v + (noise > 0 ? rng.Below(2 * noise + 1) - noise : 0);
-        if (noisy < bestValue) {
-            bestValue = noisy;
-            bestRaw = v;
-            if (best) *best = walls.squares[i];
-        }
-    }
-    return bestRaw;
-}
-
-int AlphaBeta::King(const Board& board, int depth, int* best, std::uint64_t seed, int noise, Bits allowed) {
-    aborted_ = false;
-    Rng rng(seed);
-    MoveList steps = KingMoves(board, seed | 1);
-    int bestValue = -kInfinity;
-    int bestRaw = -kInfinity;
-    for (int i = 0; i < steps.count; ++i) {
-        if (!(allowed & Bit(steps.squares[i]))) continue;
-        Board next = board;
-        next.king = steps.squares[i];
-        int v = BuilderNode(next, depth, -kInfinity, kInfinity);
-        if (aborted_) break;
-        int noisy = v + (noise > 0 ? rng.Below(2 * noise + 1) - noise : 0);
-        if (noisy > bestValue) {
-            bestValue = noisy;
-            bestRaw = v;
-            if (best) *best = steps.squares[i];
-        }
-    }
-    return bestRaw;
 }
 
 }  // namespace engine

@@ -2,43 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// Heuristic estimate of the walls the builder still needs, and a shallow
-// alpha-beta over it for positions where no proof fits in the time.
+// Heuristic estimate of the walls the builder still needs.
 
 #include <cstdint>
 
 #include "engine/position.h"
-#include "engine/search.h"
 
 namespace engine {
 
 // Estimated walls (in sixteenths) for the builder to move, given a proven
 // lower bound (never below it).
-int Evaluate(const Board& board, int lower);
+int Evaluate(const InternalBoard& board, int lower);
 inline constexpr int kUnit = 16;
-
-class AlphaBeta {
-public:
-    explicit AlphaBeta(Searcher& proofs) : proofs_(proofs) {}
-    void SetLimits(const SearchLimits& limits) { limits_ = limits; }
-    bool Aborted() const { return aborted_; }
-
-    // Builder to move: estimated walls (sixteenths) with depth walls of
-    // look-ahead; *best gets the chosen wall. Noise (sixteenths) is added
-    // at the root from the seed; the root's walls lie within reach of the king.
-    int Builder(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0, int reach = 3);
-    // King to move: estimated walls after the best step among those in allowed.
-    int King(const Board& board, int depth, int* best, std::uint64_t seed = 0, int noise = 0,
-             Bits allowed = ~Bits{0});
-
-private:
-    int BuilderNode(const Board& board, int depth, int alpha, int beta);
-    int KingNode(const Board& board, int depth, int alpha, int beta);
-    bool Tick();
-    Searcher& proofs_;
-    SearchLimits limits_;
-    std::uint64_t nodes_ = 0;
-    bool aborted_ = false;
-};
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/evaluation.h"
+#include "engine/alpha_beta.h"
 #include "engine/movegen.h"
 
 namespace engine {
@@ -37,13 +37,13 @@ struct StepProof {
     bool exact = false;
 };
 
-StepProof ProveSteps(Searcher& proofs, const Board& board, int maxBudget) {
+StepProof ProveSteps(Searcher& proofs, const InternalBoard& board, int maxBudget) {
     MoveList list = KingMoves(board);
     int lower[64], upper[64];
     Bits alive = 0;
     for (int i = 0; i < list.count; ++i) {
         const int s = list.squares[i];
-        Board next = board;
+        InternalBoard next = board;
         next.king = s;
         lower[s] = proofs.QuickLower(next);
         upper[s] = TrivialUpper(next);
@@ -55,7 +55,7 @@ StepProof ProveSteps(Searcher& proofs, const Board& board, int maxBudget) {
             const int s = list.squares[i];
             if (!(alive & Bit(s))) continue;
             if (lower[s] <= n && upper[s] > n) {
-                Board next = board;
+                InternalBoard next = board;
                 next.king = s;
                 Bits zone = 0;
                 const bool traps = proofs.BuilderTraps(next, n, zone);
@@ -76,7 +76,7 @@ StepProof ProveSteps(Searcher& proofs, const Board& board, int maxBudget) {
     return {alive, false};
 }
 
-int PickBuilder(Searcher& proofs, const Board& board, const LevelStyle& style, Rng& rng, Clock::time_point deadline,
+int PickBuilder(Searcher& proofs, const InternalBoard& board, const LevelStyle& style, Rng& rng, Clock::time_point deadline,
                 const std::atomic<bool>& cancel) {
     const Bits exits = board.KingExits();
     if (PopCount(exits) == 1) return LowestSquare(exits);
@@ -101,7 +101,7 @@ int PickBuilder(Searcher& proofs, const Board& board, const LevelStyle& style, R
     return move;
 }
 
-int PickKing(Searcher& proofs, const Board& board, const LevelStyle& style, Rng& rng, Clock::time_point deadline,
+int PickKing(Searcher& proofs, const InternalBoard& board, const LevelStyle& style, Rng& rng, Clock::time_point deadline,
              const std::atomic<bool>& cancel) {
     const MoveList steps = KingMoves(board);
     Bits allowed = ~Bits{0};
@@ -138,7 +138,7 @@ int PickKing(Searcher& proofs, const Board& board, const LevelStyle& style, Rng&
     }
     if (b.best >= 0 && b.lower >= 2 && move != b.best) {
         // Never walk into a trap the proof search already saw.
-        Board next = board;
+        InternalBoard next = board;
         next.king = move;
         Bits zone = 0;
         SearchLimits quick;
@@ -184,7 +184,7 @@ std::chrono::milliseconds DefaultThinkTime(Level level) {
     return milliseconds(2000);
 }
 
-int PickMove(Searcher& proofs, const Board& board, bool builderToMove, const LevelStyle& style, std::uint64_t seed,
+int PickMove(Searcher& proofs, const InternalBoard& board, bool builderToMove, const LevelStyle& style, std::uint64_t seed,
              Clock::time_point deadline, const std::atomic<bool>& cancel) {
     if (board.Enclosed()) return -1;
     Rng rng(seed);
@@ -192,7 +192,7 @@ int PickMove(Searcher& proofs, const Board& board, bool builderToMove, const Lev
                          : PickKing(proofs, board, style, rng, deadline, cancel);
 }
 
-int PickMove(Searcher& proofs, const Board& board, bool builderToMove, Level level, std::uint64_t seed,
+int PickMove(Searcher& proofs, const InternalBoard& board, bool builderToMove, Level level, std::uint64_t seed,
              Clock::time_point deadline, const std::atomic<bool>& cancel) {
     return PickMove(proofs, board, builderToMove, StyleOf(level), seed, deadline, cancel);
 }

@@ -33,9 +33,9 @@ const LevelStyle& StyleOf(Level level);
 std::chrono::milliseconds DefaultThinkTime(Level level);
 
 // A move for the side to move (internal square), or -1 for a walled-in king.
-int PickMove(Searcher& proofs, const Board& board, bool builderToMove, Level level, std::uint64_t seed,
+int PickMove(Searcher& proofs, const InternalBoard& board, bool builderToMove, Level level, std::uint64_t seed,
              std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& cancel);
-int PickMove(Searcher& proofs, const Board& board, bool builderToMove, const LevelStyle& style, std::uint64_t seed,
+int PickMove(Searcher& proofs, const InternalBoard& board, bool builderToMove, const LevelStyle& style, std::uint64_t seed,
              std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& cancel);
 
 }  // namespace engine

@@ -25,7 +25,7 @@ void Order(MoveList& list, const int* score, std::uint64_t tieSeed) {
 
 }  // namespace
 
-KVR_HOT MoveList WallMoves(const Board& board, int reach, std::uint64_t tieSeed) {
+KVR_HOT MoveList WallMoves(const InternalBoard& board, int reach, std::uint64_t tieSeed) {
     const Geometry& g = Geo();
     Bits candidates = board.Free() & g.ball[board.king][std::clamp(reach, 0, 8)];
     Bits exits = board.KingExits();
@@ -44,7 +44,7 @@ KVR_HOT MoveList WallMoves(const Board& board, int reach, std::uint64_t tieSeed)
     return list;
 }
 
-KVR_HOT MoveList KingMoves(const Board& board, std::uint64_t tieSeed) {
+KVR_HOT MoveList KingMoves(const InternalBoard& board, std::uint64_t tieSeed) {
     int score[64];
     MoveList list;
     for (Bits e = board.KingExits(); e; e &= e - 1) {

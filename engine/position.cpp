@@ -65,8 +65,8 @@ const Geometry& Geo() {
     return *geometry;
 }
 
-Board ToBoard(const Position& position) {
-    Board b;
+InternalBoard ToBoard(const Position& position) {
+    InternalBoard b;
     b.size = position.size;
     b.walls = ~Geo().fieldMask[position.size];
     for (int bit = 0; bit < position.size * position.size; ++bit)
@@ -88,7 +88,7 @@ Bits Transform(int size, int s, Bits b) {
            t[4][(b >> 32) & 0xff] | t[5][(b >> 40) & 0xff] | t[6][(b >> 48) & 0xff] | t[7][(b >> 56) & 0xff];
 }
 
-Canonical Canonicalise(const Board& board) {
+Canonical Canonicalise(const InternalBoard& board) {
     const Geometry& g = Geo();
     Bits field = g.fieldMask[board.size];
     Bits inside = board.walls & field;

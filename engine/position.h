@@ -11,8 +11,9 @@
 #include "engine/engine.h"
 
 // The search's hot functions get a copy for processors with a population
-// count instruction, chosen when the program loads.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// count instruction, chosen when the program loads. Not under
+// ThreadSanitizer: gcc's resolver runs before its runtime is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define KVR_HOT __attribute__((target_clones("popcnt", "default")))
 #else
 #define KVR_HOT
@@ -38,8 +39,9 @@ struct Geometry {
 };
 const Geometry& Geo();
 
-// A board the search works on: walls include the outside of the field.
-struct Board {
+// The search's own board (the public one is Position): walls include the
+// outside of the field, squares are internal (row * 8 + column).
+struct InternalBoard {
     int size = 8;
     Bits walls = 0;
     int king = 0;
@@ -49,11 +51,17 @@ struct Board {
     bool Enclosed() const { return KingExits() == 0; }
 };
 
+// The older name, still used by kvr_solve.
+using Board = InternalBoard;
+
+// No square: an empty move, a missing best wall or an empty table slot.
+inline constexpr std::uint8_t kNoSquare = 0xff;
+
 inline int InternalSquare(Square s) { return (s.row - 1) * 8 + (s.column - 1); }
 inline Square ExternalSquare(int sq) { return {sq % 8 + 1, sq / 8 + 1}; }
 
 // Field walls of an external position to the internal layout and back.
-Board ToBoard(const Position& position);
+InternalBoard ToBoard(const Position& position);
 Bits ToExternalWalls(int size, Bits internalWalls);
 
 // The set b under symmetry s of an n x n field (only field squares move).
@@ -65,6 +73,6 @@ struct Canonical {
     int king;
     int symmetry;  // maps the board to the canonical one
 };
-Canonical Canonicalise(const Board& board);
+Canonical Canonicalise(const InternalBoard& board);
 
 }  // namespace engine

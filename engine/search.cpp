@@ -34,12 +34,13 @@ bool Searcher::Tick() {
     if (++nodes_ < nextCheck_) return aborted_;
     nextCheck_ = nodes_ + kCheckInterval;
     if ((limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) ||
+        (limits_.release && limits_.release->load(std::memory_order_relaxed)) ||
         std::chrono::steady_clock::now() >= limits_.deadline || nodes_ >= limits_.maxNodes)
         aborted_ = true;
     return aborted_;
 }
 
-KVR_HOT int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const {
+KVR_HOT int Searcher::QuickLower(const InternalBoard& board, Bits* zone, int cap) const {
     Bits exits = board.KingExits();
     if (PopCount(exits) <= 1) {
         if (zone) *zone = exits;
@@ -62,7 +63,7 @@ KVR_HOT int Searcher::QuickLower(const Board& board, Bits* zone, int cap) const 
     return 2;
 }
 
-KVR_HOT bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* best) {
+KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zone, int* best) {
     if (Tick()) return false;
     const Bits exits = board.KingExits();
     if (PopCount(exits) == 1) {
@@ -74,25 +75,32 @@ KVR_HOT bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* 
         zone = (exits & -exits) | (rest & -rest);
         return false;
     }
+    // Budget-2 nodes are many and cheap: they bypass the transposition table.
+    const bool useTable = n >= 3 || best;
+    Canonical key{board.walls, board.king, 0};
+    std::uint64_t hash = 0;
+    if (useTable) {
+        // The bucket loads while the window bound is computed.
+        key = Canonicalise(board);
+        hash = TranspositionTable::Hash(key.walls, key.king);
+        table_.Prefetch(hash);
+    }
     {
-        // The window bound is cheap (its table stays in cache): before the table probe.
         Bits z = 0;
         if (QuickLower(board, &z, n + 1) > n) {
             zone = z;
             return false;
         }
     }
-    // Budget-2 nodes are many and cheap: they bypass the transposition table.
-    const bool useTable = n >= 3 || best;
-    const Canonical key = useTable ? Canonicalise(board) : Canonical{board.walls, board.king, 0};
     int hint = -1;
-    if (const TableEntry* e = useTable ? table_.Find(key.walls, key.king) : nullptr) {
-        if (e->upper <= n) {
+    TableEntry e;
+    if (useTable && table_.Find(hash, key.walls, key.king, e)) {
+        if (e.upper <= n) {
             if (!best) return true;
-            if (e->best != 0xff) hint = Geo().map[board.size][Geo().inverse[key.symmetry]][e->best];
+            if (e.best != kNoSquare) hint = Geo().map[board.size][Geo().inverse[key.symmetry]][e.best];
         }
-        if (e->lower > n) {
-            zone = ZoneBack(board.size, key.symmetry, e->zone);
+        if (e.lower > n) {
+            zone = ZoneBack(board.size, key.symmetry, e.zone);
             return false;
         }
     }
@@ -107,7 +115,7 @@ KVR_HOT bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* 
     for (int i = 0; i < walls.count; ++i) {
         const int w = walls.squares[i];
         if (!(allowed & Bit(w))) continue;
-        Board next = board;
+        InternalBoard next = board;
         next.walls |= Bit(w);
         Bits z = 0;
         bool trapped = KingTrapped(next, n - 1, z);
@@ -125,7 +133,7 @@ KVR_HOT bool Searcher::BuilderTraps(const Board& board, int n, Bits& zone, int* 
     return false;
 }
 
-KVR_HOT bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* best) {
+KVR_HOT bool Searcher::KingTrapped(const InternalBoard& board, int n, Bits& zone, int* best) {
     const Bits exits = board.KingExits();
     if (!exits) return true;
     if (n <= 0) {
@@ -148,8 +156,14 @@ KVR_HOT bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* b
         return true;
     }
     MoveList steps = KingMoves(board, best ? rootSeed_ : 0);
+    if (spread_ && n >= spreadFloor_ && steps.count > 1) {
+        // Helpers part at every level: the rotation differs by budget too.
+        const std::uint64_t h = (static_cast<std::uint64_t>(spread_) * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(n) * 0xC2B2AE3D27D4EB4Full);
+        const int r = static_cast<int>((h >> 32) % static_cast<std::uint64_t>(steps.count));
+        std::rotate(steps.squares, steps.squares + r, steps.squares + steps.count);
+    }
     for (int i = 0; i < steps.count; ++i) {
-        Board next = board;
+        InternalBoard next = board;
         next.king = steps.squares[i];
         Bits z = 0;
         bool trapped = BuilderTraps(next, n, z);
@@ -163,13 +177,33 @@ KVR_HOT bool Searcher::KingTrapped(const Board& board, int n, Bits& zone, int* b
     return true;
 }
 
-Bounds Searcher::SolveBuilder(const Board& board, int maxBudget) {
+Bounds Searcher::StartBounds(const InternalBoard& board, bool builderToMove) const {
     Bounds b;
-    b.upper = TrivialUpper(board);
-    b.lower = QuickLower(board);
-    if (const TableEntry* e = table_.Find(Canonicalise(board).walls, Canonicalise(board).king)) {
-        b.lower = std::max<int>(b.lower, e->lower);
-        b.upper = std::min<int>(b.upper, e->upper);
+    if (builderToMove) {
+        b.lower = QuickLower(board);
+        b.upper = TrivialUpper(board);
+        return b;
+    }
+    // King to move: the roomiest step's trivial bound; the first step holds 1.
+    const MoveList steps = KingMoves(board);
+    if (steps.count == 0) return {0, 0, -1};
+    b.lower = 1;
+    b.upper = 0;
+    for (int i = 0; i < steps.count; ++i) {
+        InternalBoard next = board;
+        next.king = steps.squares[i];
+        b.upper = std::max(b.upper, TrivialUpper(next));
+    }
+    b.best = steps.squares[0];
+    return b;
+}
+
+Bounds Searcher::SolveBuilder(const InternalBoard& board, int maxBudget) {
+    Bounds b = StartBounds(board, true);
+    const Canonical key = Canonicalise(board);
+    if (TableEntry e; table_.Find(key.walls, key.king, e)) {
+        b.lower = std::max<int>(b.lower, e.lower);
+        b.upper = std::min<int>(b.upper, e.upper);
     }
     for (int n = b.lower; n <= std::min(maxBudget, b.upper); ++n) {
         Bits zone = 0;
@@ -187,20 +221,9 @@ Bounds Searcher::SolveBuilder(const Board& board, int maxBudget) {
     return b;
 }
 
-Bounds Searcher::SolveKing(const Board& board, int maxBudget) {
-    Bounds b;
-    b.lower = 1;
-    b.upper = 64;
-    MoveList steps = KingMoves(board);
-    if (steps.count == 0) return {0, 0, -1};
-    int upper = 0;
-    for (int i = 0; i < steps.count; ++i) {
-        Board next = board;
-        next.king = steps.squares[i];
-        upper = std::max(upper, TrivialUpper(next));
-    }
-    b.upper = upper;
-    b.best = steps.squares[0];
+Bounds Searcher::SolveKing(const InternalBoard& board, int maxBudget) {
+    Bounds b = StartBounds(board, false);
+    if (b.upper == 0) return b;
     for (int n = 1; n <= std::min(maxBudget, b.upper); ++n) {
         Bits zone = 0;
         int best = -1;

@@ -21,6 +21,8 @@ class WindowTable;
 struct SearchLimits {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<bool>* cancel = nullptr;
+    // Set when another searcher settled this one's share.
+    const std::atomic<bool>* release = nullptr;
     std::uint64_t maxNodes = ~std::uint64_t{0};
 };
 
@@ -40,6 +42,12 @@ public:
     void SetLimits(const SearchLimits& limits);
     // Nonzero: equally good moves at the root are tried in a seeded order.
     void SetRootSeed(std::uint64_t seed) { rootSeed_ = seed; }
+    // Nonzero: king nodes with at least floor walls left try their steps
+    // rotated by spread places, so that helpers on one share start apart.
+    void SetSpread(int spread, int floor) {
+        spread_ = spread;
+        spreadFloor_ = floor;
+    }
     bool Aborted() const { return aborted_; }
     std::uint64_t Nodes() const { return nodes_; }
 
@@ -47,22 +55,27 @@ public:
     // walls whatever it does; then *best holds the first wall. False: the
     // king survives n walls and zone holds the squares the proof reads.
     // Meaningless once Aborted().
-    bool BuilderTraps(const Board& board, int n, Bits& zone, int* best = nullptr);
+    bool BuilderTraps(const InternalBoard& board, int n, Bits& zone, int* best = nullptr);
 
     // King to move (after the builder's wall): true when every step leads
     // to a trap within n more walls (n = 0: the king is walled in now).
     // False: *best holds a step that survives.
-    bool KingTrapped(const Board& board, int n, Bits& zone, int* best = nullptr);
+    bool KingTrapped(const InternalBoard& board, int n, Bits& zone, int* best = nullptr);
 
     // Iterative deepening from the builder's (or the king's) side until the
     // value is proven, the limits stop it, or the budget passes maxBudget.
-    Bounds SolveBuilder(const Board& board, int maxBudget = 64);
-    Bounds SolveKing(const Board& board, int maxBudget = 64);
+    Bounds SolveBuilder(const InternalBoard& board, int maxBudget = 64);
+    Bounds SolveKing(const InternalBoard& board, int maxBudget = 64);
+
+    // The bounds known before any search (builder to move: the cheap lower
+    // bound and every free square walled; king to move: 1 and the roomiest
+    // step's trivial bound, the first step as the move). 0, 0 for a walled-in king.
+    Bounds StartBounds(const InternalBoard& board, bool builderToMove) const;
 
     // A proven lower bound for a builder-to-move position from cheap rules
     // and the window table (1 when nothing better is known). A nonzero cap
     // says only whether the bound reaches cap matters.
-    int QuickLower(const Board& board, Bits* zone = nullptr, int cap = 0) const;
+    int QuickLower(const InternalBoard& board, Bits* zone = nullptr, int cap = 0) const;
 
 private:
     bool Tick();
@@ -73,9 +86,11 @@ private:
     std::uint64_t nextCheck_ = 0;
     bool aborted_ = false;
     std::uint64_t rootSeed_ = 0;
+    int spread_ = 0;
+    int spreadFloor_ = 0;
 };
 
 // Upper bound that needs no search: every free square walled.
-inline int TrivialUpper(const Board& board) { return PopCount(board.Free()); }
+inline int TrivialUpper(const InternalBoard& board) { return PopCount(board.Free()); }
 
 }  // namespace engine

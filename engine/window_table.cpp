@@ -4,27 +4,23 @@
 #include "engine/window_table.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <bit>
+#include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+
+#include "engine/cache_file.h"
 
 namespace engine {
 
 namespace {
 
+// The file: magic, version and value count (little-endian), the values, and
+// their FNV-1a checksum (little-endian).
 constexpr char kMagic[8] = {'K', 'V', 'R', 'W', '4', 'x', '5', '\0'};
 constexpr std::uint32_t kVersion = 1;
-
-std::uint64_t Checksum(const std::uint8_t* data, std::size_t n) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= data[i];
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
+constexpr std::size_t kHeaderBytes = 16;
+// A writer's temporary file is younger: it is written in one go after the build.
+constexpr std::chrono::minutes kStaleAge{10};
 
 constexpr int kRows = WindowTable::kRows, kColumns = WindowTable::kColumns, kSquares = WindowTable::kSquares;
 constexpr unsigned kAll = (1u << kSquares) - 1;
@@ -54,6 +50,80 @@ WindowGeometry MakeWindowGeometry() {
 const WindowGeometry& WindowGeo() {
     static const WindowGeometry g = MakeWindowGeometry();
     return g;
+}
+
+constexpr std::size_t kValues = (std::size_t{1} << kSquares) * kSquares;
+constexpr std::size_t kFileBytes = kHeaderBytes + kValues + 8;
+
+std::uint64_t Checksum(const std::uint8_t* data, std::size_t n) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= data[i];
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+void PutLittleEndian(std::uint8_t* at, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t GetLittleEndian(const std::uint8_t* at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+// A value the build could have given: 0 where it never asks (king on a wall
+// or walled in), else at least one move and at most one per open square,
+// as every move walls one.
+bool PlausibleValues(const std::uint8_t* v) {
+    const WindowGeometry& g = WindowGeo();
+    for (unsigned walls = 0; walls <= kAll; ++walls) {
+        const int open = kSquares - 1 - std::popcount(walls);
+        const std::uint8_t* row = v + static_cast<std::size_t>(walls) * kSquares;
+        for (int p = 0; p < kSquares; ++p) {
+            const bool asked = !(walls & (1u << p)) && (g.neighbours[p] & ~walls);
+            if (asked ? row[p] < 1 || row[p] > open : row[p] != 0) return false;
+        }
+    }
+    return true;
+}
+
+// The values of a cache file, when every byte of it is as a build writes it.
+bool DecodeFile(std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() != kFileBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
+        GetLittleEndian(&bytes[8], 4) != kVersion || GetLittleEndian(&bytes[12], 4) != kValues)
+        return false;
+    const std::uint8_t* values = bytes.data() + kHeaderBytes;
+    if (GetLittleEndian(values + kValues, 8) != Checksum(values, kValues) || !PlausibleValues(values)) return false;
+    std::memmove(bytes.data(), values, kValues);
+    bytes.resize(kValues);
+    return true;
+}
+
+std::vector<std::uint8_t> EncodeFile(const std::vector<std::uint8_t>& values) {
+    std::vector<std::uint8_t> bytes(kFileBytes);
+    std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+    PutLittleEndian(&bytes[8], kVersion, 4);
+    PutLittleEndian(&bytes[12], kValues, 4);
+    std::memcpy(&bytes[kHeaderBytes], values.data(), kValues);
+    PutLittleEndian(&bytes[kHeaderBytes + kValues], Checksum(values.data(), kValues), 8);
+    return bytes;
+}
+
+// Temporary files of killed writers: ours, and "<name>.tmp<pid>" of earlier versions.
+void RemoveStaleTemporaries(const std::string& dir) {
+    const std::string path = dir + "/" + WindowTable::FileName();
+    RemoveStaleTemporaryFiles(path, kStaleAge);
+    const std::string legacy = WindowTable::FileName() + ".tmp";
+    RemoveStaleFiles(
+        dir,
+        [&legacy](std::string_view name) {
+            return name.size() > legacy.size() && name.substr(0, legacy.size()) == legacy &&
+                   name.find_first_not_of("0123456789", legacy.size()) == std::string_view::npos;
+        },
+        kStaleAge);
 }
 
 }  // namespace
@@ -98,52 +168,50 @@ std::unique_ptr<WindowTable> WindowTable::Build(const std::atomic<bool>* stop) {
 }
 
 std::unique_ptr<WindowTable> WindowTable::LoadOrBuild(const std::string& dir, const std::atomic<bool>* stop) {
-    namespace fs = std::filesystem;
-    const std::size_t n = (std::size_t{1} << kSquares) * kSquares;
-    if (!dir.empty()) {
-        std::ifstream in(fs::path(dir) / FileName(), std::ios::binary);
-        char magic[8];
-        std::uint32_t version = 0, length = 0;
-        std::uint64_t sum = 0;
-        std::vector<std::uint8_t> data(n);
-        if (in.read(magic, 8) && std::memcmp(magic, kMagic, 8) == 0 &&
-            in.read(reinterpret_cast<char*>(&version), 4) && version == kVersion &&
-            in.read(reinterpret_cast<char*>(&length), 4) && length == n &&
-            in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(n)) &&
-            in.read(reinterpret_cast<char*>(&sum), 8) && in.peek() == EOF && sum == Checksum(data.data(), n)) {
+    // A folder that is a link or no folder is not ours to use.
+    const bool onDisk = !dir.empty() && PrepareFolder(dir);
+    const std::string path = dir + "/" + FileName();
+    if (onDisk) {
+        RemoveStaleTemporaries(dir);
+        if (auto bytes = ReadRegularFileOfSize(path, kFileBytes); bytes && DecodeFile(*bytes)) {
             auto table = std::make_unique<WindowTable>();
-            table->values_ = std::move(data);
+            table->values_ = std::move(*bytes);
             table->maxValue_ = *std::max_element(table->values_.begin(), table->values_.end());
             return table;
         }
     }
     auto table = Build(stop);
-    if (!table || dir.empty()) return table;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    fs::path final = fs::path(dir) / FileName();
-    fs::path temp = fs::path(dir) / (FileName() + ".tmp" + std::to_string(::getpid()));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        std::uint32_t version = kVersion, length = static_cast<std::uint32_t>(n);
-        std::uint64_t sum = Checksum(table->values_.data(), n);
-        out.write(kMagic, 8);
-        out.write(reinterpret_cast<const char*>(&version), 4);
-        out.write(reinterpret_cast<const char*>(&length), 4);
-        out.write(reinterpret_cast<const char*>(table->values_.data()), static_cast<std::streamsize>(n));
-        out.write(reinterpret_cast<const char*>(&sum), 8);
-        if (!out.flush()) {
-            out.close();
-            fs::remove(temp, ec);
-            return table;  // an unwritable cache only costs the next start a rebuild
-        }
-    }
-    fs::rename(temp, final, ec);
-    if (ec) fs::remove(temp, ec);
+    // An unwritable cache only costs the next start a rebuild.
+    if (table && onDisk) WriteFileAtomically(path, EncodeFile(table->values_));
     return table;
 }
 
-int WindowTable::LowerBound(const Board& board, Bits* zone, int enough) const {
+namespace {
+
+// A window around the king: upright (4 rows x 5 columns) or turned (5 x 4),
+// and the king's row and column inside it.
+struct Placement {
+    bool turned;
+    int row, column;
+};
+
+// Every placement, those that most often reach the bound a proof asks for
+// first (counted over proofs of 6 x 6 and 8 x 8 positions).
+constexpr Placement kPlacements[] = {
+    {true, 1, 1},  {true, 2, 2},  {false, 1, 1}, {false, 2, 2}, {true, 1, 2},  {false, 2, 1}, {false, 1, 3},
+    {false, 0, 2}, {true, 2, 1},  {false, 2, 3}, {false, 0, 1}, {false, 1, 2}, {true, 3, 1},  {true, 1, 0},
+    {true, 2, 0},  {true, 1, 3},  {true, 3, 2},  {true, 0, 1},  {true, 2, 3},  {false, 0, 3}, {false, 1, 0},
+    {true, 0, 2},  {false, 3, 2}, {false, 2, 0}, {false, 1, 4}, {false, 3, 1}, {true, 3, 0},  {true, 3, 3},
+    {false, 2, 4}, {true, 4, 2},  {false, 3, 3}, {true, 4, 1},  {false, 0, 0}, {true, 0, 0},  {false, 3, 0},
+    {true, 0, 3},  {true, 4, 0},  {false, 0, 4}, {false, 3, 4}, {true, 4, 3},
+};
+static_assert(std::size(kPlacements) == 40);
+// The first placements give nearly every bound that a yes-or-no question finds.
+constexpr int kAsked = 24;
+
+}  // namespace
+
+int WindowTable::LowerBound(const InternalBoard& board, Bits* zone, int enough) const {
     const WindowGeometry& g = WindowGeo();
     const int kr = board.king / 8, kc = board.king % 8;
     // Rows kr-4..kr+4, each with five wall columns on either side (column c at bit c + 5).
@@ -153,35 +221,37 @@ int WindowTable::LowerBound(const Board& board, Bits* zone, int enough) const {
         rows[i] = r < 0 || r >= 8 ? 0x3ffffu
                                   : 0x1fu | (0x1fu << 13) | (static_cast<unsigned>((board.walls >> (r * 8)) & 0xff) << 5);
     }
-    int best = 0, bestR = 0, bestC = 0, bestH = 0, bestW = 0;
-    auto consider = [&](int value, int r0, int c0, int h, int w) {
-        if (value <= best) return false;
-        best = value;
-        bestR = r0;
-        bestC = c0;
-        bestH = h;
-        bestW = w;
-        return best >= enough;
-    };
-    // Upright: 4 rows x 5 columns.
-    for (int r0 = kr - 3; r0 <= kr; ++r0)
-        for (int c0 = kc - 4; c0 <= kc; ++c0) {
-            unsigned w = 0;
-            for (int i = 0; i < 4; ++i) w |= ((rows[r0 + i - (kr - 4)] >> (c0 + 5)) & 0x1fu) << (5 * i);
-            if (consider(Value(w, (kr - r0) * 5 + (kc - c0)), r0, c0, 4, 5)) goto done;
+    int best = 0;
+    const Placement* bestAt = &kPlacements[0];
+    // A yes-or-no question reads only the placements that answer it most often.
+    const Placement* end = enough < 64 ? kPlacements + kAsked : std::end(kPlacements);
+    for (const Placement* it = kPlacements; it != end; ++it) {
+        const Placement& at = *it;
+        // Window rows r0.., columns c0..; rows[] starts at row kr - 4.
+        const unsigned* top = rows + 4 - at.row;
+        const int shift = kc - at.column + 5;
+        unsigned w = 0;
+        int value;
+        if (!at.turned) {
+            for (int i = 0; i < 4; ++i) w |= ((top[i] >> shift) & 0x1fu) << (5 * i);
+            value = Value(w, at.row * 5 + at.column);
+        } else {
+            // Row i and column j of a turned window at table square j * 5 + i.
+            for (int i = 0; i < 5; ++i) w |= g.scatter[(top[i] >> shift) & 0xfu] << i;
+            value = Value(w, at.column * 5 + at.row);
         }
-    // Turned: 5 rows x 4 columns, row i and column j of the window at table square j * 5 + i.
-    for (int r0 = kr - 4; r0 <= kr; ++r0)
-        for (int c0 = kc - 3; c0 <= kc; ++c0) {
-            unsigned w = 0;
-            for (int i = 0; i < 5; ++i) w |= g.scatter[(rows[r0 + i - (kr - 4)] >> (c0 + 5)) & 0xfu] << i;
-            if (consider(Value(w, (kc - c0) * 5 + (kr - r0)), r0, c0, 5, 4)) goto done;
+        if (value > best) {
+            best = value;
+            bestAt = &at;
+            if (best >= enough) break;
         }
-done:
+    }
     if (zone) {
+        const int r0 = kr - bestAt->row, c0 = kc - bestAt->column;
+        const int h = bestAt->turned ? 5 : 4, w = bestAt->turned ? 4 : 5;
         Bits squares = 0;
-        for (int r = std::max(bestR, 0); r < std::min(bestR + bestH, 8); ++r)
-            for (int c = std::max(bestC, 0); c < std::min(bestC + bestW, 8); ++c) squares |= Bit(r * 8 + c);
+        for (int r = std::max(r0, 0); r < std::min(r0 + h, 8); ++r)
+            for (int c = std::max(c0, 0); c < std::min(c0 + w, 8); ++c) squares |= Bit(r * 8 + c);
         *zone = squares;
     }
     return best;

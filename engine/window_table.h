@@ -26,7 +26,10 @@ public:
     // Computes the table; returns null when stop becomes true first.
     static std::unique_ptr<WindowTable> Build(const std::atomic<bool>* stop = nullptr);
     // Loads the table from dir, or builds it and writes it there (atomically).
-    // A damaged or foreign file is rebuilt. Empty dir: built in memory only.
+    // Only a regular file with every byte as a build writes it is loaded;
+    // anything else at its name is rebuilt and replaced. dir is created (mode
+    // 0700) when missing; empty, a link or no folder: built in memory only.
+    // Temporary files that killed writers left in dir are removed.
     static std::unique_ptr<WindowTable> LoadOrBuild(const std::string& dir, const std::atomic<bool>* stop = nullptr);
     static std::string FileName();
 
@@ -38,7 +41,7 @@ public:
 
     // Best lower bound over the windows that hold the king (or the first
     // that reaches enough); zone gets the squares of the window that gave it.
-    int LowerBound(const Board& board, Bits* zone, int enough = 64) const;
+    int LowerBound(const InternalBoard& board, Bits* zone, int enough = 64) const;
 
     const std::vector<std::uint8_t>& Data() const { return values_; }
 

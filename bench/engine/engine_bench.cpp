@@ -4,19 +4,24 @@
 // The engine's figures: proof nodes a second (and the window table's gain
 // against the same search without it), the time to prove each small field,
 // the master's time per move on mid-game 8 x 8 positions, the window
-// table's build, and how often each level keeps the exact value.
-// Run on one core: taskset -c N build/bench/engine_bench
+// table's build, how often each level keeps the exact value, and the
+// threaded search's speed-up against one thread.
+// Run on one core: taskset -c N build/bench/engine_bench (the speed-up on
+// as many idle cores as it asks for: --benchmark_filter=ThreadSpeedUp)
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/parallel.h"
 #include "engine/search.h"
 #include "engine/window_table.h"
 
@@ -101,6 +106,85 @@ void BM_SmallFieldValue(benchmark::State& state) {
     state.counters["upper"] = a.upper;
 }
 BENCHMARK(BM_SmallFieldValue)->DenseRange(3, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Speed-up of the threaded search against one thread on the same position,
+// each on a fresh shared table: medians of three runs.
+struct SpeedUpCase {
+    const char* name;
+    int size;
+    const char* walls;  // "column,row ..."
+};
+const SpeedUpCase kSpeedUpCases[] = {
+    {"6x6_start", 6, ""},
+    {"8x8_a", 8, "3,8 1,6 1,1 2,5 8,5 5,8 6,5 6,6 5,1 7,1 3,6 6,3 4,8 6,2"},
+    {"8x8_b", 8, "4,8 4,5 2,7 7,4 8,8 5,3 8,1 8,7 2,8 4,7 4,3 2,4 1,3 3,6 3,7"},
+    {"8x8_c", 8, "3,5 1,4 4,4 7,2 7,8 6,7 2,8 6,8 6,1 2,4 5,6 2,5 5,7 8,5 1,1 1,6"},
+};
+
+engine::Position SpeedUpPosition(const SpeedUpCase& c) {
+    engine::Position p = engine::StartPosition(c.size);
+    std::string text = c.walls;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t comma = text.find(',', at);
+        const std::size_t end = std::min(text.find(' ', comma), text.size());
+        p.AddWall({std::stoi(text.substr(at, comma - at)), std::stoi(text.substr(comma + 1, end - comma - 1))});
+        at = end + 1;
+    }
+    return p;
+}
+
+// Seconds and nodes of one proof of the position on threads threads.
+std::pair<double, std::uint64_t> TimedProof(const engine::Position& p, int threads) {
+    static engine::TranspositionTable table(std::size_t{256} << 20);
+    table.Clear();
+    std::atomic<const engine::WindowTable*> ptr{&Windows()};
+    std::uint64_t nodes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const engine::Bounds b = engine::SolveParallel(engine::ToBoard(p), p.builderToMove, table, threads, &ptr, {}, &nodes);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!b.Exact()) return {0, 0};
+    return {s, nodes};
+}
+
+double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* nodes) {
+    std::vector<double> s;
+    for (int i = 0; i < 3; ++i) {
+        const auto [seconds, n] = TimedProof(p, threads);
+        s.push_back(seconds);
+        *nodes = n;
+    }
+    std::sort(s.begin(), s.end());
+    return s[1];
+}
+
+void BM_ThreadSpeedUp(benchmark::State& state) {
+    const SpeedUpCase& c = kSpeedUpCases[state.range(0)];
+    const int threads = static_cast<int>(state.range(1));
+    const engine::Position p = SpeedUpPosition(c);
+    Windows();
+    double anchor = 0, seconds = 0;
+    std::uint64_t anchorNodes = 0, nodes = 0;
+    // The anchor once a position, in the same run.
+    static std::map<int, std::pair<double, std::uint64_t>> anchors;
+    for (auto _ : state) {
+        if (!anchors.count(static_cast<int>(state.range(0)))) {
+            const double a = MedianSeconds(p, 1, &anchorNodes);
+            anchors[static_cast<int>(state.range(0))] = {a, anchorNodes};
+        }
+        std::tie(anchor, anchorNodes) = anchors[static_cast<int>(state.range(0))];
+        seconds = MedianSeconds(p, threads, &nodes);
+    }
+    state.SetLabel(c.name);
+    state.counters["one_thread_s"] = anchor;
+    state.counters["speed_up"] = seconds > 0 ? anchor / seconds : 0;
+    state.counters["node_ratio"] = anchorNodes ? static_cast<double>(nodes) / static_cast<double>(anchorNodes) : 0;
+}
+BENCHMARK(BM_ThreadSpeedUp)
+    ->ArgNames({"position", "threads"})
+    ->ArgsProduct({{0, 1, 2, 3}, {2, 4, 8, 14}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 void BM_WindowTableBuild(benchmark::State& state) {
     std::size_t bytes = 0;

@@ -7,19 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "engine/parallel.h"
 #include "engine/position.h"
 #include "engine/transposition.h"
+#include "engine/window_table.h"
+#include "tests/engine/minimax.h"
 
 namespace {
 
 using engine::Bounds;
 
 // The exact value, searched without any limit on one thread.
-int ExactValue(const engine::Board& board, bool builderToMove) {
+int ExactValue(const engine::InternalBoard& board, bool builderToMove) {
     engine::TranspositionTable table(std::size_t{8} << 20);
-    Bounds b = engine::SolveParallel(board, builderToMove, {&table}, nullptr, {}, nullptr);
+    Bounds b = engine::SolveParallel(board, builderToMove, table, 1, nullptr, {}, nullptr);
     EXPECT_TRUE(b.Exact());
     return b.lower;
 }
@@ -38,19 +41,14 @@ TEST_P(ParallelLimits, ASearcherThatStopsOnItsOwnNeverSettlesABudget) {
         p.AddWall({1, 1});
         p.builderToMove = false;
     }
-    const engine::Board board = engine::ToBoard(p);
+    const engine::InternalBoard board = engine::ToBoard(p);
     // Both proven by an unlimited search (ExactValueIsKnown below).
     const int truth = 10;
 
-    std::vector<std::unique_ptr<engine::TranspositionTable>> owned;
-    std::vector<engine::TranspositionTable*> tables;
-    for (int t = 0; t < limited.threads; ++t) {
-        owned.push_back(std::make_unique<engine::TranspositionTable>(std::size_t{1} << 20));
-        tables.push_back(owned.back().get());
-    }
+    engine::TranspositionTable table(std::size_t{1} << 20);
     engine::SearchLimits limits;
     limits.maxNodes = limited.maxNodes;
-    Bounds b = engine::SolveParallel(board, builderToMove, tables, nullptr, limits, nullptr);
+    Bounds b = engine::SolveParallel(board, builderToMove, table, limited.threads, nullptr, limits, nullptr);
     EXPECT_LE(b.lower, truth);
     EXPECT_GE(b.upper, truth);
     if (b.Exact()) {
@@ -75,6 +73,39 @@ TEST(ParallelLimits, ExactValueIsKnown) {
     p.AddWall({1, 1});
     p.builderToMove = false;
     EXPECT_EQ(ExactValue(engine::ToBoard(p), false), 10);
+}
+
+// Many threads on one shared table, helpers on the same moves: every value
+// is the plain minimax's, on fields where the window table applies and not.
+class ParallelThreads : public ::testing::TestWithParam<int> {};
+
+TEST_P(ParallelThreads, ValuesAgreeWithPlainMinimax) {
+    const int threads = GetParam();
+    std::mt19937_64 rng(20261219);
+    enginetest::Minimax m(5);
+    // A small table: buckets are fought over and entries replaced all the time.
+    engine::TranspositionTable table(std::size_t{64} << 10);
+    for (int i = 0; i < 12; ++i) {
+        const bool builder = i % 2 == 0;
+        const engine::Position p = enginetest::RandomPosition(5, rng, 0.3 + 0.01 * i, builder);
+        const engine::Board board = engine::ToBoard(p);
+        if (board.Enclosed()) continue;
+        table.Clear();
+        const Bounds b = engine::SolveParallel(board, builder, table, threads, nullptr, {}, nullptr);
+        ASSERT_TRUE(b.Exact()) << "position " << i;
+        EXPECT_EQ(b.lower, m.Value(p)) << "position " << i << " threads " << threads;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ParallelThreads, ::testing::Values(2, 4, 8, 14));
+
+TEST(ParallelThreads, SixBySixFromTheStartOnEightThreads) {
+    static const auto windows = engine::WindowTable::Build();
+    const std::atomic<const engine::WindowTable*> ptr{windows.get()};
+    engine::TranspositionTable table(std::size_t{64} << 20);
+    const Bounds b = engine::SolveParallel(engine::ToBoard(engine::StartPosition(6)), true, table, 8, &ptr, {}, nullptr);
+    EXPECT_TRUE(b.Exact());
+    EXPECT_EQ(b.lower, 13);
 }
 
 }  // namespace

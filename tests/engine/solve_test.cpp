@@ -12,6 +12,7 @@
 #include "tools/solve/certificate.h"
 #include "tools/solve/options.h"
 #include "tools/solve/prove.h"
+#include "tools/solve/results_file.h"
 
 namespace {
 
@@ -213,17 +214,22 @@ TEST_F(Prove, SmallFieldCertificateIsCheckedAndDamageRejected) {
 
     r = RunSolve("--check " + cert);
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("within 8 walls on the 4 x 4 field"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("upper bound 8 verified: the builder's strategy walls the king in within 8 walls from the "
+                         "start of the 4 x 4 field"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("the value of the game on the 4 x 4 field is 8\n"), std::string::npos) << r.out;
 
     const std::string text = Read(cert);
     std::string reason;
     solve::Certificate c;
-    ASSERT_TRUE(solve::CheckCertificate(text, reason, &c)) << reason;
+    ASSERT_TRUE(solve::ParseCertificate(text, c, reason)) << reason;
+    EXPECT_TRUE(solve::CheckCertificate(text).ok);
 
     // A damaged byte fails the checksum.
     std::string flipped = text;
     flipped[flipped.find("moves") + 20] ^= 1;
-    EXPECT_FALSE(solve::CheckCertificate(flipped, reason));
+    EXPECT_FALSE(solve::CheckCertificate(flipped).ok);
     std::ofstream(dir / "bad.cert") << flipped;
     r = RunSolve("--check " + (dir / "bad.cert").string());
     EXPECT_EQ(r.code, 1);
@@ -231,23 +237,32 @@ TEST_F(Prove, SmallFieldCertificateIsCheckedAndDamageRejected) {
 
     // Consistent files that do not prove what they claim.
     solve::Certificate shorter = c;
-    shorter.value = 7;
-    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(shorter), reason));
-    EXPECT_EQ(reason, "the strategy runs out of walls");
+    shorter.upper = 7;
+    solve::CheckReport check = solve::CheckCertificate(solve::WriteCertificate(shorter));
+    EXPECT_FALSE(check.ok);
+    EXPECT_EQ(check.reason, "the builder's strategy runs out of walls");
     solve::Certificate missing = c;
-    missing.moves.erase(std::prev(missing.moves.end()));
-    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(missing), reason));
+    auto last = missing.moves.begin();
+    for (auto it = missing.moves.begin(); it != missing.moves.end(); ++it)
+        if (it->first.walls > last->first.walls) last = it;
+    missing.moves.erase(last);
+    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(missing)).ok);
     solve::Certificate onWall = c;
-    auto& first = *onWall.moves.find({0, 6});  // the start: king on 3,2
-    first.second = 6;
-    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(onWall), reason));
-    EXPECT_NE(reason.find("not on a free square"), std::string::npos);
+    auto first = onWall.moves.find({0, 6});  // the start: king on 3,2
+    ASSERT_NE(first, onWall.moves.end());
+    first->second = 6;
+    check = solve::CheckCertificate(solve::WriteCertificate(onWall));
+    EXPECT_FALSE(check.ok);
+    EXPECT_NE(check.reason.find("not on a free square"), std::string::npos);
 }
 
 TEST_F(Prove, ResumesFromTheResultsFile) {
     const std::string results = (dir / "r.txt").string(), cert = (dir / "c.cert").string();
     // Proven bounds and a torn last line, as an interruption leaves them.
-    std::ofstream(results) << "kvarelo-prove 1 size 5\nlower 3\nlower 9\nsurvives 9 3,3 0000000000ffffff\nsurv";
+    std::ofstream(results) << solve::ChecksummedLine("kvarelo-prove 2 size 5") << "\n"
+                           << solve::ChecksummedLine("lower 3") << "\n"
+                           << solve::ChecksummedLine("lower 9") << "\n"
+                           << solve::ChecksummedLine("survives 9 3,3 0000000000ffffff") << "\nsurv";
     ToolRun r = RunSolve("--prove --size 5 --memory 32 --results " + results + " --certificate " + cert);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("value >= 9\n"), std::string::npos) << r.out;
@@ -257,8 +272,13 @@ TEST_F(Prove, ResumesFromTheResultsFile) {
     const std::string log = Read(results);
     EXPECT_NE(log.find("\nupper 10 "), std::string::npos) << log;
     EXPECT_EQ(log.find("survives 9 3,3 "), log.rfind("survives 9 3,3 "));  // not searched again
+    EXPECT_EQ(log.find("surv\n"), std::string::npos) << log;              // the torn line is cut off
+    EXPECT_EQ(log.find("survlower"), std::string::npos) << log;
+    std::string error;
+    solve::Progress progress;
+    EXPECT_TRUE(solve::ParseResults(log, 5, progress, error)) << error;  // every line whole and checked
 
-    std::ofstream(results, std::ios::trunc) << "kvarelo-prove 1 size 5\n";
+    std::ofstream(results, std::ios::trunc) << solve::ChecksummedLine("kvarelo-prove 2 size 5") << "\n";
     r = RunSolve("--prove --size 4 --results " + results + " --certificate " + cert);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("another field size"), std::string::npos);

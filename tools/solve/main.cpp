@@ -21,6 +21,7 @@ const char kUsage[] =
     "usage: kvr_solve [--size N] [--king C,R] [--walls \"C,R C,R ...\"] [--turn builder|king]\n"
     "                 [--time SECONDS] [--threads K]\n"
     "       kvr_solve --prove [--size N] [--threads K] [--memory MB] [--results FILE] [--certificate FILE]\n"
+    "                 [--king-strategy]\n"
     "                 (from the field's start; resumes from the results file)\n"
     "       kvr_solve --check FILE\n"
     "       kvr_solve --review FILE [--time SECONDS-PER-POSITION] [--threads K]\n"

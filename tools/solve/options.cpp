@@ -3,8 +3,11 @@
 
 #include "tools/solve/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <sstream>
 
 #include "game/review.h"
@@ -28,6 +31,17 @@ bool OnField(int size, engine::Square s) { return s.column >= 1 && s.column <= s
 
 std::string Name(engine::Square s) { return std::to_string(s.column) + "," + std::to_string(s.row); }
 
+// Every option given is one of allowed; else error names the first that is not.
+bool Only(const std::vector<std::string>& given, std::set<std::string> allowed, const std::string& mode,
+          std::string& error) {
+    for (const std::string& a : given)
+        if (a.rfind("--", 0) == 0 && !allowed.count(a)) {
+            error = a + " does nothing " + mode;
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -39,6 +53,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::vector<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a.rfind("--", 0) == 0 && std::find(given.begin(), given.end(), a) != given.end()) {
+            error = a + " given twice";
+            return std::nullopt;
+        }
         given.push_back(a);
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
@@ -49,7 +67,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return true;
         };
         std::string v;
-        if (a == "--prove") {
+        if (a == "--king-strategy") {
+            o.kingStrategy = true;
+        } else if (a == "--prove") {
             o.prove = true;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
@@ -94,17 +114,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--memory") {
             if (!value(v)) return std::nullopt;
             int mb = 0;
-            if (!ParseInt(v, mb) || mb < 16 || mb > (1 << 20)) {
+            if (!ParseInt(v, mb) || mb < 16 || mb > (1 << 30)) {
                 error = "memory must be a whole number of megabytes from 16: " + v;
                 return std::nullopt;
             }
+            const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+            const unsigned long long machine =
+                pages > 0 && pageSize > 0 ? static_cast<unsigned long long>(pages) * pageSize >> 20 : 0;
+            if (machine && static_cast<unsigned long long>(mb) > machine) {
+                error = "memory " + v + " MB is more than this machine's " + std::to_string(machine) + " MB";
+                return std::nullopt;
+            }
             o.memoryMegabytes = static_cast<std::size_t>(mb);
-        } else if (a == "--results") {
-            if (!value(o.results)) return std::nullopt;
-        } else if (a == "--certificate") {
-            if (!value(o.certificate)) return std::nullopt;
-        } else if (a == "--check") {
-            if (!value(o.check)) return std::nullopt;
+        } else if (a == "--results" || a == "--certificate" || a == "--check") {
+            std::string& path = a == "--results" ? o.results : a == "--check" ? o.check : o.certificate;
+            if (!value(path)) return std::nullopt;
+            if (path.empty() || std::any_of(path.begin(), path.end(), [](char ch) {
+                    return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+                })) {
+                error = a + " needs a file name without control characters";
+                return std::nullopt;
+            }
         } else if (a == "--review") {
             if (!value(o.review)) return std::nullopt;
         } else {
@@ -113,17 +143,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (!o.review.empty()) {
-        for (const std::string& a : given)
-            if (a != "--review" && a != "--time" && a != "--threads") {
-                error = a + " does nothing with --review";
-                return std::nullopt;
-            }
+        if (!Only(given, {"--review", "--time", "--threads"}, "with --review", error)) return std::nullopt;
         const game::ReviewLimits game;
         if (std::find(given.begin(), given.end(), "--time") == given.end())
             o.seconds = std::chrono::duration<double>(game.perPosition).count();
         if (std::find(given.begin(), given.end(), "--threads") == given.end()) o.threads = game.threads;
         return o;
     }
+    if (!o.check.empty()) {
+        if (!Only(given, {"--check"}, "with --check", error)) return std::nullopt;
+        return o;
+    }
+    if (o.prove) {
+        if (!Only(given, {"--prove", "--size", "--threads", "--memory", "--results", "--certificate", "--king-strategy"},
+                  "with --prove",
+                  error))
+            return std::nullopt;
+        o.position = engine::StartPosition(size);
+        return o;
+    }
+    if (!Only(given, {"--size", "--king", "--walls", "--turn", "--time", "--threads"}, "without --prove", error))
+        return std::nullopt;
     engine::Position p = engine::StartPosition(size);
     if (king) {
         if (!OnField(size, *king)) {
@@ -148,6 +188,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         if (s == p.king) {
             error = "wall square " + Name(s) + " is the king's square";
+            return std::nullopt;
+        }
+        if (p.HasWall(s)) {
+            error = "wall square " + Name(s) + " given twice";
             return std::nullopt;
         }
         p.AddWall(s);

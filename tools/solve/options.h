@@ -21,6 +21,9 @@ struct Options {
     std::string certificate;  // --certificate FILE for --prove
     std::string check;        // --check FILE
     std::size_t memoryMegabytes = 1024;  // --memory MB: tables of --prove, all threads
+    // --king-strategy: --prove writes the king's strategy on 6 x 6 too
+    // (minutes and gigabytes); up to 5 x 5 it always does.
+    bool kingStrategy = false;
     // --review FILE: the moves of a match record; --time and --threads are
     // then per position, by default the game's.
     std::string review;

@@ -4,25 +4,27 @@
 #include "tools/solve/prove.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/cache_file.h"
 #include "engine/movegen.h"
 #include "engine/position.h"
 #include "engine/search.h"
 #include "engine/transposition.h"
 #include "engine/window_table.h"
 #include "tools/solve/certificate.h"
+#include "tools/solve/results_file.h"
 
 namespace solve {
 
@@ -31,86 +33,13 @@ using engine::Board;
 
 namespace {
 
+// The king's strategy is written up to 5 x 5 (a second or so, some 20 MB);
+// 6 x 6 takes minutes and gigabytes and is written on request; beyond it is
+// too big to write (see the manual).
+constexpr int kKingStrategyMaxSize = 6;
+constexpr int kKingStrategyDefaultSize = 5;
+
 std::string Name(int sq) { return std::to_string(sq % 8 + 1) + "," + std::to_string(sq / 8 + 1); }
-
-int ParseName(const std::string& s) {
-    int c = 0, r = 0;
-    if (std::sscanf(s.c_str(), "%d,%d", &c, &r) != 2 || c < 1 || c > 8 || r < 1 || r > 8) return -1;
-    return (r - 1) * 8 + c - 1;
-}
-
-// What the results file says about the current budget.
-struct Progress {
-    int lower = 1;                      // value >= lower
-    int upper = 0;                      // 0: none proven beyond the trivial one
-    std::map<int, Bits> survived;       // budget `lower`: root wall -> zone of the king's proof
-};
-
-// Appends one line and forces it to disk, so an interruption loses at most
-// the work in progress.
-class ResultsFile {
-public:
-    explicit ResultsFile(const std::string& path) : path_(path) {}
-    bool Append(const std::string& line) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd < 0) return false;
-        std::string text = line + "\n";
-        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-        ::close(fd);
-        return ok;
-    }
-
-private:
-    std::string path_;
-    std::mutex mutex_;
-};
-
-bool ReadProgress(const std::string& path, int size, Progress& p, std::string& error) {
-    std::ifstream in(path);
-    if (!in) return true;  // a fresh start
-    std::string line;
-    bool header = false;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind.empty() || kind[0] == '#') continue;
-        if (kind == "kvarelo-prove") {
-            int version = 0, n = 0;
-            std::string sizeWord;
-            words >> version >> sizeWord >> n;
-            if (version != 1 || sizeWord != "size" || n != size) {
-                error = "results file " + path + " belongs to another field size or version";
-                return false;
-            }
-            header = true;
-        } else if (kind == "lower") {
-            int v = 0;
-            if (words >> v && v > p.lower) {
-                p.lower = v;
-                p.survived.clear();
-            }
-        } else if (kind == "upper") {
-            int v = 0;
-            if (words >> v && (p.upper == 0 || v < p.upper)) p.upper = v;
-        } else if (kind == "survives") {
-            // survives BUDGET WALL ZONE: the king survives BUDGET walls after this root wall
-            int budget = 0;
-            std::string wall, zone;
-            if (words >> budget >> wall >> zone && budget == p.lower) {
-                int sq = ParseName(wall);
-                if (sq >= 0) p.survived[sq] = std::stoull(zone, nullptr, 16);
-            }
-        }
-        // A torn last line is ignored: its work is simply done again.
-    }
-    if (!header) {
-        error = "results file " + path + " is not a results file of kvr_solve --prove";
-        return false;
-    }
-    return true;
-}
 
 std::string Hex(Bits v) {
     char buf[32];
@@ -118,9 +47,18 @@ std::string Hex(Bits v) {
     return buf;
 }
 
-// Builder strategy within `budget` walls from board, recorded move by move.
+// An internal square as a certificate's bit, and a board as its key.
+int External(int size, int sq) { return (sq / 8) * size + sq % 8; }
+
+PositionKey Key(const Board& board) {
+    return {engine::ToExternalWalls(board.size, board.walls), External(board.size, board.king)};
+}
+
+// Builder strategy within `budget` walls from board, recorded move by move;
+// used gets the smallest budget that traps from board.
 bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c,
-             std::map<std::pair<Bits, int>, int>& done) {
+             std::map<std::pair<Bits, int>, int>& done, int* used = nullptr) {
+    if (board.Enclosed()) return true;
     auto key = std::make_pair(board.walls, board.king);
     if (auto it = done.find(key); it != done.end() && it->second <= budget) return true;
     Bits zone = 0;
@@ -133,9 +71,8 @@ bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c
             break;
         }
     if (use == budget && !s.BuilderTraps(board, budget, zone, &wall)) return false;
-    std::uint64_t external = engine::ToExternalWalls(board.size, board.walls);
-    auto ext = [&](int sq) { return (sq / 8) * board.size + sq % 8; };
-    c.moves[{external, ext(board.king)}] = ext(wall);
+    if (used) *used = use;
+    c.moves[Key(board)] = External(board.size, wall);
     done[key] = use;
     Board after = board;
     after.walls |= engine::Bit(wall);
@@ -144,6 +81,45 @@ bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c
         next.king = engine::LowestSquare(e);
         if (!Extract(s, next, use - 1, c, done)) return false;
     }
+    return true;
+}
+
+// King's strategy: the king survives budget more walls from board (builder
+// to move), with the walls outside the proof's zone filled in where that
+// still holds. False when the search does not confirm it. While it runs, a
+// step's entry also holds, above its low byte, the budget its subtree was
+// read off for; done holds the same for the positions before a wall.
+bool ExtractKing(engine::Searcher& s, const Board& board, int budget, Certificate& c,
+                 std::unordered_map<PositionKey, int, PositionKeyHash>& done) {
+    if (board.Enclosed()) return false;
+    if (budget <= 0) return true;
+    const PositionKey at = Key(board);
+    if (auto it = done.find(at); it != done.end() && it->second >= budget) return true;
+    Bits zone = 0;
+    if (s.BuilderTraps(board, budget, zone)) return false;
+    Board filled = board;
+    const Bits fill = board.Free() & ~zone;
+    filled.walls |= fill;
+    Bits unused = 0;
+    if (fill && !filled.Enclosed() && !s.BuilderTraps(filled, budget, unused))
+        c.fills[at] = engine::ToExternalWalls(board.size, fill);
+    else {
+        filled = board;
+        c.fills.erase(at);
+    }
+    for (Bits free = filled.Free(); free; free &= free - 1) {
+        Board after = filled;
+        after.walls |= engine::Bit(engine::LowestSquare(free));
+        const PositionKey afterKey = Key(after);
+        if (auto it = c.steps.find(afterKey); it != c.steps.end() && (it->second >> 8) >= budget) continue;
+        int step = -1;
+        if (s.KingTrapped(after, budget - 1, unused, &step) || step < 0) return false;
+        Board next = after;
+        next.king = step;
+        if (!ExtractKing(s, next, budget - 1, c, done)) return false;
+        c.steps[afterKey] = External(board.size, step) | budget << 8;
+    }
+    done[at] = budget;
     return true;
 }
 
@@ -156,24 +132,62 @@ std::string DefaultCertificateFile(int size) {
     return "kvr-prove-" + std::to_string(size) + "x" + std::to_string(size) + ".cert";
 }
 
+namespace {
+
+// The folder of path accepts a new file and path is not a folder.
+bool CanCreate(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    return !(::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+int Refuse(const std::string& message, int code = 2) {
+    std::cerr << "kvr_solve: " << message << "\n";
+    return code;
+}
+
+}  // namespace
+
 int ProveCommand(const Options& options) {
     const int size = options.position.size;
     const std::string resultsPath = options.results.empty() ? DefaultResultsFile(size) : options.results;
     const std::string certPath = options.certificate.empty() ? DefaultCertificateFile(size) : options.certificate;
+    if (resultsPath == certPath) return Refuse("the results file and the certificate must be different files");
+    if (!CanCreate(certPath)) return Refuse("cannot write the certificate " + certPath);
+
     Progress progress;
+    struct stat there {};
+    const bool exists = ::lstat(resultsPath.c_str(), &there) == 0;
+    if (exists) {
+        if (!S_ISREG(there.st_mode))
+            return Refuse("results file " + resultsPath + " is " +
+                          (S_ISLNK(there.st_mode) ? "a symbolic link" : "not a regular file"));
+        auto bytes = engine::ReadRegularFile(resultsPath, std::size_t{64} << 20);
+        if (!bytes) return Refuse("cannot read the results file " + resultsPath + " (at most 64 MB, a regular file)");
+        std::string error;
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (!ParseResults(text, size, progress, error))
+            return Refuse("results file " + resultsPath + ", " + error);
+        if (progress.torn)
+            std::cout << "the last line of " << resultsPath << " was cut short; it is dropped" << std::endl;
+    }
     std::string error;
-    if (!ReadProgress(resultsPath, size, progress, error)) {
-        std::cerr << "kvr_solve: " << error << "\n";
-        return 2;
-    }
-    ResultsFile results(resultsPath);
-    {
-        std::ifstream probe(resultsPath);
-        if (!probe && !results.Append("kvarelo-prove 1 size " + std::to_string(size))) {
-            std::cerr << "kvr_solve: cannot write " << resultsPath << "\n";
-            return 2;
-        }
-    }
+    auto results = ResultsFile::Open(resultsPath, error, progress.torn ? progress.tornOffset : std::string::npos);
+    if (!results) return Refuse(error);
+    std::atomic<bool> writeFailed{false};
+    auto append = [&](const std::string& line) {
+        if (!results->Append(line)) writeFailed = true;
+        return !writeFailed;
+    };
+    auto writeError = [&] {
+        return Refuse("cannot append to the results file " + resultsPath +
+                      " (disk full?); the proof stops with what it wrote");
+    };
+    if ((!exists || progress.fresh) && !append("kvarelo-prove 2 size " + std::to_string(size))) return writeError();
+
     const Board root = engine::ToBoard(engine::StartPosition(size));
     const int threads = options.threads;
     const std::size_t tableBytes = (options.memoryMegabytes << 20) / static_cast<std::size_t>(threads);
@@ -181,19 +195,27 @@ int ProveCommand(const Options& options) {
     std::atomic<const engine::WindowTable*> windowPtr{windows.get()};
 
     std::vector<std::unique_ptr<engine::TranspositionTable>> tables;
-    for (int t = 0; t < threads; ++t) tables.push_back(std::make_unique<engine::TranspositionTable>(tableBytes));
+    try {
+        for (int t = 0; t < threads; ++t) tables.push_back(std::make_unique<engine::TranspositionTable>(tableBytes));
+    } catch (const std::bad_alloc&) {
+        return Refuse("not enough memory for tables of " + std::to_string(options.memoryMegabytes) +
+                      " MB; give less with --memory");
+    }
 
-    if (engine::Searcher(*tables[0], &windowPtr).QuickLower(root) > progress.lower) {
+    const int quick = engine::Searcher(*tables[0], &windowPtr).QuickLower(root);
+    if (quick > progress.lower) {
         // The window table's bound needs no search.
-        progress.lower = engine::Searcher(*tables[0], &windowPtr).QuickLower(root);
+        progress.lower = quick;
         progress.survived.clear();
-        results.Append("lower " + std::to_string(progress.lower));
+        if (!append("lower " + std::to_string(progress.lower))) return writeError();
     }
     std::cout << "proving the " << size << " x " << size << " field; results in " << resultsPath << "\n";
     std::cout << "value >= " << progress.lower << std::endl;
     int budget = progress.lower;
+    const int most = size * size - 1;
     int provenUpper = 0;
     while (provenUpper == 0) {
+        if (budget > most) return Refuse("results file " + resultsPath + " is wrong: no budget up to every free square traps the king");
         // Root walls, one of each class of walls that the start's symmetries swap.
         engine::MoveList walls = engine::WallMoves(root, budget);
         std::vector<int> todo;
@@ -208,12 +230,12 @@ int ProveCommand(const Options& options) {
         for (auto& [sq, zone] : progress.survived) allowed &= zone;
         std::mutex mutex;
         std::size_t next = 0;
-        std::atomic<bool> found{false};
+        std::atomic<bool> found{false}, stop{false};
         std::atomic<int> foundWall{-1};
         auto worker = [&](int t) {
             engine::Searcher s(*tables[t], &windowPtr);
             engine::SearchLimits limits;
-            limits.cancel = &found;
+            limits.cancel = &stop;
             s.SetLimits(limits);
             for (;;) {
                 int w = -1;
@@ -227,7 +249,7 @@ int ProveCommand(const Options& options) {
                         }
                     }
                 }
-                if (w < 0 || found) return;
+                if (w < 0 || stop) return;
                 Board b = root;
                 b.walls |= engine::Bit(w);
                 Bits zone = 0;
@@ -236,10 +258,14 @@ int ProveCommand(const Options& options) {
                 if (trapped) {
                     foundWall = w;
                     found = true;
-                    results.Append("upper " + std::to_string(budget) + " " + Name(w));
+                    stop = true;
+                    append("upper " + std::to_string(budget) + " " + Name(w));
                     return;
                 }
-                results.Append("survives " + std::to_string(budget) + " " + Name(w) + " " + Hex(zone));
+                if (!append("survives " + std::to_string(budget) + " " + Name(w) + " " + Hex(zone))) {
+                    stop = true;
+                    return;
+                }
                 std::lock_guard<std::mutex> lock(mutex);
                 progress.survived[w] = zone;
                 allowed &= zone;
@@ -248,56 +274,105 @@ int ProveCommand(const Options& options) {
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t) pool.emplace_back(worker, t);
         for (auto& th : pool) th.join();
+        if (writeFailed) return writeError();
         if (found) {
             provenUpper = budget;
             break;
         }
-        results.Append("lower " + std::to_string(budget + 1));
+        if (!append("lower " + std::to_string(budget + 1))) return writeError();
         std::cout << "value >= " << budget + 1 << std::endl;
         progress.survived.clear();
         ++budget;
     }
-    std::cout << "value " << provenUpper << std::endl;
+    const int lower = budget;  // the search proved the king survives budget - 1 walls
     // The certificate: the builder's strategy, read off the proof again.
     engine::Searcher s(*tables[0], &windowPtr);
     Certificate c;
     c.size = size;
-    c.kingColumn = engine::ExternalSquare(root.king).column;
-    c.kingRow = engine::ExternalSquare(root.king).row;
+    c.king = External(size, root.king);
     c.walls = 0;
-    c.value = provenUpper;
     std::map<std::pair<Bits, int>, int> done;
-    if (!Extract(s, root, provenUpper, c, done)) {
+    int upper = 0;
+    if (!Extract(s, root, provenUpper, c, done, &upper)) {
         std::cerr << "kvr_solve: the strategy could not be read off the proof\n";
         return 1;
     }
-    std::ofstream out(certPath, std::ios::binary | std::ios::trunc);
-    out << WriteCertificate(c);
-    if (!out.flush()) {
-        std::cerr << "kvr_solve: cannot write " << certPath << "\n";
-        return 2;
+    c.upper = upper;
+    if (upper < lower)
+        return Refuse("results file " + resultsPath + " is wrong: it records that the builder needs at least " +
+                      std::to_string(lower) + " walls, but the builder's strategy walls the king in within " +
+                      std::to_string(upper) + "; move it away and prove again");
+    if (size <= (options.kingStrategy ? kKingStrategyMaxSize : kKingStrategyDefaultSize)) {
+        bool read = false;
+        try {
+            std::unordered_map<PositionKey, int, PositionKeyHash> kingDone;
+            read = ExtractKing(s, root, lower - 1, c, kingDone);
+            if (!read) std::cerr << "kvr_solve: the king's strategy could not be read off the proof\n";
+        } catch (const std::bad_alloc&) {
+            std::cerr << "kvr_solve: not enough memory for the king's strategy\n";
+        }
+        if (read) {
+            c.lower = lower;
+            for (auto& [key, step] : c.steps) step &= 0xff;
+        } else {
+            c.steps = {};
+            c.fills = {};
+        }
     }
-    results.Append("value " + std::to_string(provenUpper) + " certificate " + certPath);
-    std::cout << "certificate " << certPath << " (" << c.moves.size() << " positions)\n";
+    std::string text;
+    try {
+        text = WriteCertificate(c);
+    } catch (const std::bad_alloc&) {
+        if (c.lower == 0) return Refuse("not enough memory to write the certificate");
+        std::cerr << "kvr_solve: not enough memory to write the king's strategy\n";
+        c.lower = 0;
+        c.steps = {};
+        c.fills = {};
+        text = WriteCertificate(c);
+    }
+    if (!engine::WriteFileAtomically(certPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())))
+        return Refuse("cannot write the certificate " + certPath);
+    // What was written must prove what is printed.
+    const CheckReport check = CheckCertificateFile(certPath);
+    if (!check.ok || !check.upperVerified || check.header.upper != upper)
+        return Refuse("the certificate written to " + certPath + " does not hold: " + check.reason, 1);
+    if (check.lowerVerified && check.header.lower == upper) {
+        std::cout << "value " << upper << "\n";
+        std::cout << "both bounds verified by the certificate\n";
+    } else {
+        std::cout << "value " << upper << "\n";
+        std::cout << "upper bound verified by the certificate; the lower bound rests on the search\n";
+    }
+    if (!append("value " + std::to_string(upper) + " certificate " + certPath)) return writeError();
+    std::cout << "certificate " << certPath << " (" << check.positions << " positions)\n";
     return 0;
 }
 
 int CheckCommand(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "kvr_solve: cannot read " << file << "\n";
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string reason;
-    Certificate c;
-    if (!CheckCertificate(text.str(), reason, &c)) {
-        std::cout << "rejected: " << reason << "\n";
+    bool cannotOpen = false;
+    const CheckReport r = CheckCertificateFile(file, &cannotOpen);
+    if (cannotOpen) return Refuse(r.reason);
+    if (!r.ok) {
+        std::cout << "rejected: " << r.reason << "\n";
         return 1;
     }
-    std::cout << "valid: the builder walls the king in within " << c.value << " walls on the " << c.size << " x "
-              << c.size << " field (" << c.moves.size() << " positions)\n";
+    const std::string from = DescribeRoot(r.header);
+    std::cout << "upper bound " << r.header.upper << " verified: the builder's strategy walls the king in within "
+              << r.header.upper << " walls from " << from << "\n";
+    if (r.lowerVerified)
+        std::cout << "lower bound " << r.header.lower << " verified: the king's strategy survives "
+                  << r.header.lower - 1 << " walls, so the builder needs at least " << r.header.lower << " walls\n";
+    else
+        std::cout << "no lower bound verified: the certificate holds no king's strategy; the lower bound rests on "
+                     "the search\n";
+    if (r.lowerVerified && r.header.lower == r.header.upper) {
+        if (r.RootIsStart())
+            std::cout << "the value of the game on the " << r.header.size << " x " << r.header.size << " field is "
+                      << r.header.upper << "\n";
+        else
+            std::cout << "the value of this position is " << r.header.upper << "\n";
+    }
+    std::cout << "(" << r.positions << " positions)\n";
     return 0;
 }
 

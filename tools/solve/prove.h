@@ -11,18 +11,13 @@
 namespace solve {
 
 // Deepens the wall budget from the start of the field on all threads given,
-// appending each proven bound to the results file (resumed when it exists);
-// when the value is proven, writes the builder's strategy as a certificate.
-// Results file, one fact a line, each line forced to disk:
-//   kvarelo-prove 1 size N
-//   lower V                  the value is at least V
-//   survives B C,R ZONE      the king survives B walls after a first wall on
-//                            C,R; ZONE (hex, bit = row * 8 + column, 0-based)
-//                            holds the squares that proof depends on
-//   upper V C,R              a first wall on C,R traps within V walls
-//   value V certificate FILE
+// appending each proven bound to the results file (resumed when it exists,
+// see results_file.h); when the value is proven, writes the certificate
+// (the builder's strategy, and up to 6 x 6 the king's) and prints the value
+// only when the checker confirms the certificate written.
 int ProveCommand(const Options& options);
-// Verifies a certificate: 0 when it holds, 1 when it does not.
+// Verifies a certificate and says which bounds it proves: 0 when it
+// holds, 1 when it does not, 2 when the file cannot be read.
 int CheckCommand(const std::string& file);
 
 std::string DefaultResultsFile(int size);
