@@ -167,18 +167,24 @@ std::unique_ptr<WindowTable> WindowTable::Build(const std::atomic<bool>* stop) {
     return table;
 }
 
+std::unique_ptr<WindowTable> WindowTable::FromFileBytes(std::vector<std::uint8_t> bytes) {
+    if (!DecodeFile(bytes)) return nullptr;
+    auto table = std::make_unique<WindowTable>();
+    table->values_ = std::move(bytes);
+    table->maxValue_ = *std::max_element(table->values_.begin(), table->values_.end());
+    return table;
+}
+
+std::vector<std::uint8_t> WindowTable::FileBytes() const { return EncodeFile(values_); }
+
 std::unique_ptr<WindowTable> WindowTable::LoadOrBuild(const std::string& dir, const std::atomic<bool>* stop) {
     // A folder that is a link or no folder is not ours to use.
     const bool onDisk = !dir.empty() && PrepareFolder(dir);
     const std::string path = dir + "/" + FileName();
     if (onDisk) {
         RemoveStaleTemporaries(dir);
-        if (auto bytes = ReadRegularFileOfSize(path, kFileBytes); bytes && DecodeFile(*bytes)) {
-            auto table = std::make_unique<WindowTable>();
-            table->values_ = std::move(*bytes);
-            table->maxValue_ = *std::max_element(table->values_.begin(), table->values_.end());
-            return table;
-        }
+        if (auto bytes = ReadRegularFileOfSize(path, kFileBytes))
+            if (auto table = FromFileBytes(std::move(*bytes))) return table;
     }
     auto table = Build(stop);
     // An unwritable cache only costs the next start a rebuild.

@@ -32,6 +32,10 @@ public:
     // Temporary files that killed writers left in dir are removed.
     static std::unique_ptr<WindowTable> LoadOrBuild(const std::string& dir, const std::atomic<bool>* stop = nullptr);
     static std::string FileName();
+    // The table in the bytes of a cache file, when every byte is as a build
+    // writes it; null otherwise. And the bytes of this table's cache file.
+    static std::unique_ptr<WindowTable> FromFileBytes(std::vector<std::uint8_t> bytes);
+    std::vector<std::uint8_t> FileBytes() const;
 
     // Builder to move, king at p and walls w inside the window (bit = row * 5 + column).
     int Value(unsigned walls, int p) const {
