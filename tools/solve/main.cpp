@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tools/solve/mpi_prove.h"
 #include "tools/solve/options.h"
 #include "tools/solve/prove.h"
 #include "tools/solve/review_command.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     }
     if (!options->review.empty()) return solve::ReviewCommand(*options);
     if (!options->check.empty()) return solve::CheckCommand(options->check);
+    if (options->prove && solve::RunningUnderMpi()) return solve::MpiProveCommand(*options);
     if (options->prove) return solve::ProveCommand(*options);
 
     engine::EngineOptions eo;
