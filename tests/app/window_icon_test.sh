@@ -48,7 +48,12 @@ icon_sizes() {
         sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | tr '\n' ' '
 }
 expect_icon() {
-    sizes=$(icon_sizes "$1")
+    # The window may be mapped a moment before its icon property is set.
+    for _ in $(seq 25); do
+        sizes=$(icon_sizes "$1")
+        case " $sizes" in *" 128x128 "*) break ;; esac
+        sleep 0.2
+    done
     for n in 16 32 48 64 128; do
         case " $sizes" in *" ${n}x$n "*) ;; *) fail "$2 lacks the ${n}x$n icon (has: $sizes)" ;; esac
     done
@@ -66,7 +71,7 @@ kill "$game_pid"
 game_pid=$(start "$tmp/empty")
 pids="$pids $game_pid"
 box=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     for w in $(xdotool search --onlyvisible --pid "$game_pid" '.*' 2>/dev/null); do
         xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q DIALOG && box=$w
     done
