@@ -14,27 +14,14 @@
 #include "tools/solve/prove.h"
 #include "tools/solve/results_file.h"
 
+#include "tests/engine/solve_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string out;
-};
-
-ToolRun RunSolve(const std::string& args) {
-    std::string command = std::string(KVR_SOLVE_PATH) + " " + args + " 2>&1";
-    ToolRun r{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using enginetest::RunSolve;
+using enginetest::ToolRun;
 
 TEST(SolveOptions, BadInputIsAClearMessage) {
     struct Case {

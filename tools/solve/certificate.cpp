@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/solve/results_file.h"
+
 namespace solve {
 
 namespace {
@@ -123,16 +125,6 @@ private:
     }
     bool Malformed() { return Fail("line " + std::to_string(lineNumber_) + " is malformed"); }
 
-    static std::vector<std::string_view> Words(std::string_view s) {
-        std::vector<std::string_view> out;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t space = s.find(' ', start);
-            out.push_back(s.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
-            if (space == std::string_view::npos) return out;
-            start = space + 1;
-        }
-    }
 
     static bool Number(std::string_view s, long long max, long long& out) {
         if (s.empty() || s.size() > 12 || (s.size() > 1 && s[0] == '0')) return false;
@@ -206,7 +198,7 @@ private:
         }
         if (stage_ == kChecksum) {
             std::uint64_t sum = 0;
-            const auto w = Words(line);
+            const auto w = SplitWords(line);
             if (w.size() != 2 || w[0] != "checksum" || !HexWord(w[1], sum)) {
                 Malformed();
                 return;
@@ -219,7 +211,7 @@ private:
             return;
         }
         fnv_ = Fnv(Fnv(fnv_, line), "\n");
-        const auto w = Words(line);
+        const auto w = SplitWords(line);
         long long v = 0;
         const long long maxBound = c_.size ? c_.size * c_.size - 1 : 63;
         switch (stage_) {

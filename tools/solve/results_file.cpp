@@ -16,17 +16,6 @@ namespace solve {
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t space = s.find(' ', start);
-        out.push_back(s.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
-        if (space == std::string_view::npos) return out;
-        start = space + 1;
-    }
-}
-
 bool Number(std::string_view s, int& out) {
     if (s.empty() || s.size() > 3 || (s.size() > 1 && s[0] == '0')) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -69,6 +58,17 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> SplitWords(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = s.find(' ', start);
+        out.push_back(s.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
+        if (space == std::string_view::npos) return out;
+        start = space + 1;
+    }
+}
 
 std::uint32_t Crc32(std::string_view text) {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -116,7 +116,7 @@ bool ParseResults(std::string_view text, int size, Progress& p, std::string& err
         if (sum != Crc32(line)) return fail("checksum mismatch: the line is damaged");
         for (char ch : line)
             if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return fail("a control character");
-        const auto w = Words(line);
+        const auto w = SplitWords(line);
         int v = 0;
         if (!header) {
             int version = 0, n = 0;

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace solve {
 
@@ -34,6 +35,8 @@ struct Progress {
 };
 
 std::uint32_t Crc32(std::string_view text);
+// The words of a line, split at each single space.
+std::vector<std::string_view> SplitWords(std::string_view line);
 // text + " " + its checksum.
 std::string ChecksummedLine(const std::string& text);
 
