@@ -632,11 +632,6 @@ void TForm1::RefreshTurnItems() {
 void TForm1::TurnChanged() {
     RefreshTurnItems();
     if (replay_ && !replayLive_) return;  // the replay marks its own moves
-    // While the computer's move is shown the two items stay usable: they cut it short.
-    if (turns_.ComputerHasMove() && !match_.Busy()) {
-        Novhra1->setEnabled(true);
-        EndGameM->setEnabled(match_.InProgress());
-    }
     const bool moving = !match_.inputReady() && match_.InProgress();
     std::optional<Move> last = turns_.LastMove();
     MarkSquare(LastMoveFrame, settings_.MarkLastMove && last && !moving ? std::optional<int>(last->cell) : std::nullopt);
