@@ -20,11 +20,7 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "record check failed: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { fuzzsupport::Require(ok, "record", what); }
 
 bool Same(const std::variant<game::MatchRecord, game::RecordError>& a,
           const std::variant<game::MatchRecord, game::RecordError>& b) {
@@ -60,14 +56,9 @@ void CheckError(const game::RecordError& error, std::string_view text) {
     Check(error.message.size() > 8 && error.czech.size() > 8, "a fault without words");
 }
 
-struct Setup {
-    fuzzsupport::ScratchFolder scratch{"kvr-record-fuzz"};
-    std::string file = scratch.path + "/match.kvr";
-};
-
-Setup& Environment() {
-    static Setup setup;
-    return setup;
+const fuzzsupport::ScratchFile& File() {
+    static const fuzzsupport::ScratchFile file{"kvr-record-fuzz", "match.kvr"};
+    return file;
 }
 
 }  // namespace
@@ -80,12 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         CheckError(std::get<game::RecordError>(result), text);
 
-    Setup& env = Environment();
-    {
-        std::ofstream out(env.file, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) std::abort();
-    }
-    Check(Same(game::ReadRecordFile(env.file), result), "the file reads to another answer than its bytes");
+    File().Write(text);
+    Check(Same(game::ReadRecordFile(File().path), result), "the file reads to another answer than its bytes");
     return 0;
 }

@@ -19,20 +19,11 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "certificate check failed: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { fuzzsupport::Require(ok, "certificate", what); }
 
-struct Setup {
-    fuzzsupport::ScratchFolder scratch{"kvr-solve-certificate-fuzz"};
-    std::string file = scratch.path + "/c.cert";
-};
-
-Setup& Environment() {
-    static Setup setup;
-    return setup;
+const fuzzsupport::ScratchFile& File() {
+    static const fuzzsupport::ScratchFile file{"kvr-solve-certificate-fuzz", "c.cert"};
+    return file;
 }
 
 }  // namespace
@@ -55,14 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         Check(!r.ok, "a certificate taken that cannot be read");
 
-    Setup& env = Environment();
-    {
-        std::ofstream out(env.file, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) std::abort();
-    }
+    File().Write(text);
     bool cannotOpen = false;
-    const solve::CheckReport f = solve::CheckCertificateFile(env.file, &cannotOpen);
+    const solve::CheckReport f = solve::CheckCertificateFile(File().path, &cannotOpen);
     Check(!cannotOpen, "the file cannot be opened");
     Check(f.ok == r.ok && f.reason == r.reason && f.upperVerified == r.upperVerified &&
               f.lowerVerified == r.lowerVerified && f.positions == r.positions,

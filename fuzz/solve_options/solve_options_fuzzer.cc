@@ -19,11 +19,7 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "options check failed: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { fuzzsupport::Require(ok, "options", what); }
 
 }  // namespace
 

@@ -21,20 +21,11 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "results check failed: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { fuzzsupport::Require(ok, "results", what); }
 
-struct Setup {
-    fuzzsupport::ScratchFolder scratch{"kvr-solve-results-fuzz"};
-    std::string file = scratch.path + "/r.results";
-};
-
-Setup& Environment() {
-    static Setup setup;
-    return setup;
+const fuzzsupport::ScratchFile& File() {
+    static const fuzzsupport::ScratchFile file{"kvr-solve-results-fuzz", "r.results"};
+    return file;
 }
 
 void CheckTaken(std::string_view text, int size, const solve::Progress& p) {
@@ -76,18 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (p.fresh) continue;
 
         // Resuming: cut the torn line, append a bound, read it all back.
-        Setup& env = Environment();
+        File().Write(text);
         {
-            std::ofstream out(env.file, std::ios::binary | std::ios::trunc);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            if (!out) std::abort();
-        }
-        {
-            auto file = solve::ResultsFile::Open(env.file, error, p.torn ? p.tornOffset : std::string::npos);
+            auto file = solve::ResultsFile::Open(File().path, error, p.torn ? p.tornOffset : std::string::npos);
             Check(file != nullptr, "a results file taken cannot be opened to append");
             Check(file->Append("lower " + std::to_string(p.lower)), "an append failed");
         }
-        auto bytes = engine::ReadRegularFile(env.file, std::size_t{64} << 20);
+        auto bytes = engine::ReadRegularFile(File().path, std::size_t{64} << 20);
         Check(bytes.has_value(), "the appended file cannot be read");
         const std::string_view again(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         solve::Progress q;

@@ -8,11 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/window_table.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -40,19 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file[offset] = data[i + 4];
     }
     auto table = engine::WindowTable::FromFileBytes(file);
-    if (!changed && !table) {
-        std::fprintf(stderr, "a good cache file was refused\n");
-        std::abort();
-    }
+    fuzzsupport::Require(!(!changed && !table), "window cache", "a good cache file was refused");
     if (table) {
-        if (table->FileBytes() != file) {
-            std::fprintf(stderr, "a taken cache file does not describe the table it gave\n");
-            std::abort();
-        }
-        if (table->MaxValue() > engine::WindowTable::kSquares) {
-            std::fprintf(stderr, "a taken cache file holds an impossible value\n");
-            std::abort();
-        }
+        fuzzsupport::Require(!(table->FileBytes() != file), "window cache", "a taken cache file does not describe the table it gave");
+        fuzzsupport::Require(!(table->MaxValue() > engine::WindowTable::kSquares), "window cache", "a taken cache file holds an impossible value");
     }
     return 0;
 }
