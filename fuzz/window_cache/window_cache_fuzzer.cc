@@ -39,10 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file[offset] = data[i + 4];
     }
     auto table = engine::WindowTable::FromFileBytes(file);
-    fuzzsupport::Require(!(!changed && !table), "window cache", "a good cache file was refused");
+    fuzzsupport::Require(changed || table, "window cache", "a good cache file was refused");
     if (table) {
-        fuzzsupport::Require(!(table->FileBytes() != file), "window cache", "a taken cache file does not describe the table it gave");
-        fuzzsupport::Require(!(table->MaxValue() > engine::WindowTable::kSquares), "window cache", "a taken cache file holds an impossible value");
+        fuzzsupport::Require(table->FileBytes() == file, "window cache",
+                             "a taken cache file does not describe the table it gave");
+        fuzzsupport::Require(table->MaxValue() <= engine::WindowTable::kSquares, "window cache",
+                             "a taken cache file holds an impossible value");
     }
     return 0;
 }
