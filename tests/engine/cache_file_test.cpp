@@ -29,6 +29,9 @@
 
 namespace {
 
+using testsupport::SetAge;
+using testsupport::Entries;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::ReadFile;
@@ -36,11 +39,6 @@ using testsupport::TempDir;
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::set<std::string> Entries(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
 
 fs::file_type TypeAt(const fs::path& p) { return fs::symlink_status(p).type(); }
 
@@ -50,14 +48,6 @@ unsigned Umask() {
     return old;
 }
 
-// Sets the modification time of p itself (not of a link's target) to age ago.
-void SetAge(const fs::path& p, std::chrono::seconds age) {
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= age.count();
-    times[1] = times[0];
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
-}
 
 // Runs f on a thread. Should it still hang on the pipe after a generous
 // wait, the pipe is opened for writing so that f can end, and false returned.

@@ -24,6 +24,9 @@
 
 namespace {
 
+using testsupport::SetAge;
+using testsupport::Entries;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::TempDir;
@@ -145,19 +148,7 @@ void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
                                                                 static_cast<std::streamsize>(bytes.size()));
 }
 
-std::set<std::string> Entries(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
 
-void SetAge(const fs::path& p, std::chrono::seconds age) {
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= age.count();
-    times[1] = times[0];
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
-}
 
 // LoadOrBuild(dir) on a thread. Should it still hang on a pipe at the cache
 // path after a generous wait, the pipe is opened for writing so that it can

@@ -4,6 +4,7 @@
 #pragma once
 // Temporary folders for tests, removed with their content when destroyed.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -59,5 +60,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
 // The names in a folder.
 std::set<std::string> Entries(const std::filesystem::path& folder);
+
+// Sets the modification time of path itself (not of a link's target) to age
+// ago; a failure fails the test.
+void SetAge(const std::filesystem::path& path, std::chrono::seconds age);
 
 }  // namespace testsupport
