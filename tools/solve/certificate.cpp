@@ -132,16 +132,7 @@ private:
         return ec == std::errc() && end == s.data() + s.size() && out >= 0 && out <= max;
     }
 
-    static bool HexWord(std::string_view s, std::uint64_t& out) {
-        if (s.size() != 16) return false;
-        out = 0;
-        for (char ch : s) {
-            const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
-            if (d < 0) return false;
-            out = out * 16 + static_cast<std::uint64_t>(d);
-        }
-        return true;
-    }
+    static bool HexWord(std::string_view s, std::uint64_t& out) { return solve::HexWord(s, 16, out); }
 
     bool SquareWord(std::string_view s, int& out) const {
         const std::size_t comma = s.find(',');

@@ -32,17 +32,6 @@ int Square(std::string_view s, int size) {
     return (r - 1) * 8 + c - 1;
 }
 
-bool Hex(std::string_view s, std::size_t digits, std::uint64_t& out) {
-    if (s.size() != digits) return false;
-    out = 0;
-    for (char ch : s) {
-        const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
-        if (d < 0) return false;
-        out = out * 16 + static_cast<std::uint64_t>(d);
-    }
-    return true;
-}
-
 bool WriteAll(int fd, const char* p, std::size_t n) {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
@@ -58,6 +47,17 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 }
 
 }  // namespace
+
+bool HexWord(std::string_view s, std::size_t digits, std::uint64_t& out) {
+    if (s.size() != digits) return false;
+    out = 0;
+    for (char ch : s) {
+        const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+        if (d < 0) return false;
+        out = out * 16 + static_cast<std::uint64_t>(d);
+    }
+    return true;
+}
 
 std::vector<std::string_view> SplitWords(std::string_view s) {
     std::vector<std::string_view> out;
@@ -110,7 +110,7 @@ bool ParseResults(std::string_view text, int size, Progress& p, std::string& err
                         "to prove afresh");
         const std::size_t space = whole.rfind(' ');
         std::uint64_t sum = 0;
-        if (space == std::string_view::npos || !Hex(whole.substr(space + 1), 8, sum))
+        if (space == std::string_view::npos || !HexWord(whole.substr(space + 1), 8, sum))
             return fail("no checksum at the end of the line");
         const std::string_view line = whole.substr(0, space);
         if (sum != Crc32(line)) return fail("checksum mismatch: the line is damaged");
@@ -155,7 +155,7 @@ bool ParseResults(std::string_view text, int size, Progress& p, std::string& err
             if (!bound(w[1], v)) return false;
             const int sq = Square(w[2], size);
             if (sq < 0) return fail("the square " + std::string(w[2]) + " is not on the field");
-            if (!Hex(w[3], 16, zone)) return fail("the zone must be 16 hex digits: " + std::string(w[3]));
+            if (!HexWord(w[3], 16, zone)) return fail("the zone must be 16 hex digits: " + std::string(w[3]));
             if (v == p.lower) p.survived[sq] = zone;
         } else if (w[0] == "value") {
             if (w.size() < 4 || w[2] != "certificate") return fail("malformed value line");

@@ -35,6 +35,8 @@ struct Progress {
 };
 
 std::uint32_t Crc32(std::string_view text);
+// A lower-case hexadecimal word of exactly digits digits.
+bool HexWord(std::string_view word, std::size_t digits, std::uint64_t& out);
 // The words of a line, split at each single space.
 std::vector<std::string_view> SplitWords(std::string_view line);
 // text + " " + its checksum.
