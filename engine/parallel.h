@@ -2,19 +2,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// Exact search on several threads sharing one transposition table. At each
-// budget the root's moves are handed out from a shared queue (the builder's
-// only after every thread helped on the first, whose zone prunes the rest);
-// once it is empty, idle threads help on the moves still open, trying their
-// king steps in other orders, and the first to finish a move settles it.
+// Exact search on several threads sharing one transposition table. Every
+// thread searches the whole question; marks of the positions being searched
+// send them to different moves, the table passes their proofs on, and the
+// first to finish answers.
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/busy_marks.h"
 #include "engine/search.h"
 
 namespace engine {
 
-// threads searchers work on table (the caller's thread is one of them).
+class ParallelSearch {
+public:
+    ParallelSearch(TranspositionTable& table, int threads, const std::atomic<const WindowTable*>* windows,
+                   const LargeWindowTable* large = nullptr);
+
+    // Builder to move: does a wall sequence trap the king within n walls?
+    // King to move: is every step trapped within n walls? Empty when the
+    // limits stopped every thread first; zone and best as the Searcher gives
+    // them, from the thread that answered.
+    std::optional<bool> Ask(const InternalBoard& board, bool builderToMove, int n, const SearchLimits& limits,
+                            Bits* zone = nullptr, int* best = nullptr);
+
+    int Threads() const { return static_cast<int>(searchers_.size()); }
+    Searcher& First() { return *searchers_[0]; }
+    std::uint64_t Nodes() const;
+
+private:
+    BusyMarks marks_;
+    std::vector<std::unique_ptr<Searcher>> searchers_;
+};
+
+// Iterative deepening over ParallelSearch until the value is proven or the
+// limits stop it (the caller's thread is one of the threads).
 Bounds SolveParallel(const InternalBoard& board, bool builderToMove, TranspositionTable& table, int threads,
                      const std::atomic<const WindowTable*>* windows, const SearchLimits& limits,
-                     std::uint64_t* nodes);
+                     std::uint64_t* nodes, const LargeWindowTable* large = nullptr);
 
 }  // namespace engine

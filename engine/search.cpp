@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/busy_marks.h"
+#include "engine/large_window.h"
 #include "engine/movegen.h"
 #include "engine/window_table.h"
 
@@ -13,6 +15,13 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kCheckInterval = 2048;
+
+// Threads share out the moves of nodes with at least this many walls left.
+constexpr int kShareFloor = 5;
+
+std::uint64_t MarkKey(const InternalBoard& board, bool builderToMove) {
+    return (TranspositionTable::Hash(board.walls, board.king) ^ (builderToMove ? 0x6A09E667F3BCC909ull : 0)) | 1;
+}
 
 // Zone of a canonical-orientation entry mapped back onto the board.
 Bits ZoneBack(int size, int symmetry, Bits zone) {
@@ -47,13 +56,20 @@ KVR_HOT int Searcher::QuickLower(const InternalBoard& board, Bits* zone, int cap
         return 1;
     }
     const WindowTable* windows = windows_ ? windows_->load(std::memory_order_acquire) : nullptr;
-    if (windows && (cap == 0 || (cap > 2 && cap <= windows->MaxValue()))) {
-        Bits z = 0;
-        int v = windows->LowerBound(board, &z, cap ? cap : 64);
-        if (v >= 2) {
-            if (zone) *zone = z;
-            return v;
+    int v = 0;
+    Bits z = 0;
+    if (windows && (cap == 0 || (cap > 2 && cap <= windows->MaxValue()))) v = windows->LowerBound(board, &z, cap ? cap : 64);
+    // The large windows only where the small ones fall short.
+    if (large_ && (cap == 0 || (v < cap && cap > 2 && cap <= large_->MaxValue()))) {
+        Bits wide = 0;
+        if (const int w = large_->LowerBound(board, &wide, cap ? cap : 64); w > v) {
+            v = w;
+            z = wide;
         }
+    }
+    if (v >= 2) {
+        if (zone) *zone = z;
+        return v;
     }
     // Two free exits: one wall cannot close both.
     if (zone) {
@@ -112,21 +128,41 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
     }
     Bits allowed = ~Bits{0};
     Bits union_ = 0;
-    for (int i = 0; i < walls.count; ++i) {
-        const int w = walls.squares[i];
-        if (!(allowed & Bit(w))) continue;
-        InternalBoard next = board;
-        next.walls |= Bit(w);
-        Bits z = 0;
-        bool trapped = KingTrapped(next, n - 1, z);
-        if (aborted_) return false;
-        if (trapped) {
-            if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
-            if (best) *best = w;
-            return true;
+    // With helpers: walls whose position another thread is in come last;
+    // the first wall, the likeliest to trap, is never put off.
+    const bool share = marks_ && n - 1 >= kShareFloor;
+    std::uint8_t later[64];
+    int laterCount = 0;
+    int tried = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int count = pass == 0 ? walls.count : laterCount;
+        for (int i = 0; i < count; ++i) {
+            const int w = pass == 0 ? walls.squares[i] : later[i];
+            if (!(allowed & Bit(w))) continue;
+            InternalBoard next = board;
+            next.walls |= Bit(w);
+            std::uint64_t mark = 0;
+            if (share) {
+                mark = MarkKey(next, false);
+                if (pass == 0 && tried > 0 && marks_->Busy(mark)) {
+                    later[laterCount++] = static_cast<std::uint8_t>(w);
+                    continue;
+                }
+                marks_->Enter(mark);
+            }
+            ++tried;
+            Bits z = 0;
+            bool trapped = KingTrapped(next, n - 1, z);
+            if (share) marks_->Leave(mark);
+            if (aborted_) return false;
+            if (trapped) {
+                if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
+                if (best) *best = w;
+                return true;
+            }
+            allowed &= z;
+            union_ |= z;
         }
-        allowed &= z;
-        union_ |= z;
     }
     if (useTable) table_.StoreLower(key.walls, key.king, n + 1, Transform(board.size, key.symmetry, union_ & Geo().fieldMask[board.size]));
     zone = union_;
@@ -156,22 +192,33 @@ KVR_HOT bool Searcher::KingTrapped(const InternalBoard& board, int n, Bits& zone
         return true;
     }
     MoveList steps = KingMoves(board, best ? rootSeed_ : 0);
-    if (spread_ && n >= spreadFloor_ && steps.count > 1) {
-        // Helpers part at every level: the rotation differs by budget too.
-        const std::uint64_t h = (static_cast<std::uint64_t>(spread_) * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(n) * 0xC2B2AE3D27D4EB4Full);
-        const int r = static_cast<int>((h >> 32) % static_cast<std::uint64_t>(steps.count));
-        std::rotate(steps.squares, steps.squares + r, steps.squares + steps.count);
-    }
-    for (int i = 0; i < steps.count; ++i) {
-        InternalBoard next = board;
-        next.king = steps.squares[i];
-        Bits z = 0;
-        bool trapped = BuilderTraps(next, n, z);
-        if (aborted_) return false;
-        if (!trapped) {
-            zone = z | Bit(next.king);
-            if (best) *best = next.king;
-            return false;
+    // With helpers: steps whose position another thread is in come last.
+    const bool share = marks_ && n >= kShareFloor;
+    std::uint8_t later[8];
+    int laterCount = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int count = pass == 0 ? steps.count : laterCount;
+        for (int i = 0; i < count; ++i) {
+            InternalBoard next = board;
+            next.king = pass == 0 ? steps.squares[i] : later[i];
+            std::uint64_t mark = 0;
+            if (share) {
+                mark = MarkKey(next, true);
+                if (pass == 0 && marks_->Busy(mark)) {
+                    later[laterCount++] = static_cast<std::uint8_t>(next.king);
+                    continue;
+                }
+                marks_->Enter(mark);
+            }
+            Bits z = 0;
+            bool trapped = BuilderTraps(next, n, z);
+            if (share) marks_->Leave(mark);
+            if (aborted_) return false;
+            if (!trapped) {
+                zone = z | Bit(next.king);
+                if (best) *best = next.king;
+                return false;
+            }
         }
     }
     return true;

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class BusyMarks;
+class LargeWindowTable;
 class WindowTable;
 
 struct SearchLimits {
@@ -42,12 +44,11 @@ public:
     void SetLimits(const SearchLimits& limits);
     // Nonzero: equally good moves at the root are tried in a seeded order.
     void SetRootSeed(std::uint64_t seed) { rootSeed_ = seed; }
-    // Nonzero: king nodes with at least floor walls left try their steps
-    // rotated by spread places, so that helpers on one share start apart.
-    void SetSpread(int spread, int floor) {
-        spread_ = spread;
-        spreadFloor_ = floor;
-    }
+    // Shared with the other searchers of one search: moves whose positions
+    // another thread is searching are tried last (nullptr: alone).
+    void SetMarks(BusyMarks* marks) { marks_ = marks; }
+    // The 5 x 5 table, for bounds the smaller windows miss (nullptr: none).
+    void SetLargeWindows(const LargeWindowTable* large) { large_ = large; }
     bool Aborted() const { return aborted_; }
     std::uint64_t Nodes() const { return nodes_; }
 
@@ -86,8 +87,8 @@ private:
     std::uint64_t nextCheck_ = 0;
     bool aborted_ = false;
     std::uint64_t rootSeed_ = 0;
-    int spread_ = 0;
-    int spreadFloor_ = 0;
+    BusyMarks* marks_ = nullptr;
+    const LargeWindowTable* large_ = nullptr;
 };
 
 // Upper bound that needs no search: every free square walled.

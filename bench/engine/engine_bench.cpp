@@ -22,6 +22,7 @@
 
 #include "engine/engine.h"
 #include "engine/parallel.h"
+#include "engine/large_window.h"
 #include "engine/search.h"
 #include "engine/window_table.h"
 
@@ -134,13 +135,14 @@ engine::Position SpeedUpPosition(const SpeedUpCase& c) {
 }
 
 // Seconds and nodes of one proof of the position on threads threads.
-std::pair<double, std::uint64_t> TimedProof(const engine::Position& p, int threads) {
+std::pair<double, std::uint64_t> TimedProof(const engine::Position& p, int threads,
+                                            const engine::LargeWindowTable* large = nullptr) {
     static engine::TranspositionTable table(std::size_t{256} << 20);
     table.Clear();
     std::atomic<const engine::WindowTable*> ptr{&Windows()};
     std::uint64_t nodes = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    const engine::Bounds b = engine::SolveParallel(engine::ToBoard(p), p.builderToMove, table, threads, &ptr, {}, &nodes);
+    const engine::Bounds b = engine::SolveParallel(engine::ToBoard(p), p.builderToMove, table, threads, &ptr, {}, &nodes, large);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!b.Exact()) return {0, 0};
     return {s, nodes};

@@ -34,12 +34,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/large_window.h"
 #include "engine/movegen.h"
+#include "engine/parallel.h"
 #include "engine/position.h"
 #include "engine/search.h"
 #include "engine/transposition.h"
 #include "engine/window_table.h"
 #include "engine/cache_file.h"
+#include "tools/solve/large_windows.h"
 #include "tools/solve/prove.h"
 #include "tools/solve/results_file.h"
 
@@ -122,89 +125,27 @@ std::string Hex(Bits v) {
 
 // ---- A worker rank's search.
 
-// A rank's threads, each with its own table, kept from unit to unit.
+// A rank's threads on one shared table, kept from unit to unit.
 class Crew {
 public:
-    Crew(int threads, std::size_t tableBytes, const std::atomic<const engine::WindowTable*>* windows) {
-        for (int t = 0; t < threads; ++t) {
-            tables_.push_back(std::make_unique<engine::TranspositionTable>(tableBytes));
-            searchers_.push_back(std::make_unique<engine::Searcher>(*tables_.back(), windows));
-        }
-    }
+    Crew(int threads, std::size_t tableBytes, const std::atomic<const engine::WindowTable*>* windows,
+         const engine::LargeWindowTable* large)
+        : table_(tableBytes), search_(table_, threads, windows, large) {}
 
-    // Builder to move: Searcher::BuilderTraps at the top, its walls shared
-    // out over the threads. A survival's zone is the union of the zones of
-    // the walls tried, as there. Stops early, unfinished, when stop is set.
+    // Builder to move: does a wall sequence trap the king within n walls?
+    // A survival's zone is the squares its proof reads. Stops early,
+    // unfinished, when stop is set.
     Answer Run(const Board& board, int n, Bits& zone, std::atomic<bool>& stop) {
         engine::SearchLimits limits;
         limits.cancel = &stop;
-        for (auto& s : searchers_) s->SetLimits(limits);
-        engine::Searcher& first = *searchers_[0];
-        const Bits exits = board.KingExits();
-        if (engine::PopCount(exits) <= 1 || n <= 1 || searchers_.size() == 1) {
-            bool traps = first.BuilderTraps(board, n, zone);
-            if (first.Aborted()) return kUnfinished;
-            return traps ? kTraps : kSurvives;
-        }
-        {
-            Bits z = 0;
-            if (first.QuickLower(board, &z, n + 1) > n) {
-                zone = z;
-                return kSurvives;
-            }
-        }
-        const engine::MoveList walls = engine::WallMoves(board, n);
-        std::mutex mutex;
-        int next = 0;
-        Bits allowed = ~Bits{0}, tried = 0;
-        bool traps = false, unfinished = false;
-        auto work = [&](std::size_t t) {
-            engine::Searcher& s = *searchers_[t];
-            for (;;) {
-                int w = -1;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    while (next < walls.count && w < 0) {
-                        int c = walls.squares[next++];
-                        if (allowed & engine::Bit(c)) w = c;
-                    }
-                    if (w < 0) return;
-                    if (stop) {
-                        unfinished = true;
-                        return;
-                    }
-                }
-                Board child = board;
-                child.walls |= engine::Bit(w);
-                Bits z = 0;
-                bool trapped = s.KingTrapped(child, n - 1, z);
-                std::lock_guard<std::mutex> lock(mutex);
-                if (s.Aborted()) {
-                    unfinished = true;
-                    return;
-                }
-                if (trapped) {
-                    traps = true;
-                    stop = true;
-                    return;
-                }
-                allowed &= z;
-                tried |= z;
-            }
-        };
-        std::vector<std::thread> pool;
-        for (std::size_t t = 1; t < searchers_.size(); ++t) pool.emplace_back(work, t);
-        work(0);
-        for (auto& th : pool) th.join();
-        if (traps) return kTraps;  // a proven trap holds whatever the others did
-        if (unfinished) return kUnfinished;
-        zone = tried;
-        return kSurvives;
+        const std::optional<bool> traps = search_.Ask(board, true, n, limits, &zone);
+        if (!traps) return kUnfinished;
+        return *traps ? kTraps : kSurvives;
     }
 
 private:
-    std::vector<std::unique_ptr<engine::TranspositionTable>> tables_;
-    std::vector<std::unique_ptr<engine::Searcher>> searchers_;
+    engine::TranspositionTable table_;
+    engine::ParallelSearch search_;
 };
 
 // A unit as a worker receives it, checked against the field before it is searched.
@@ -242,10 +183,10 @@ int Worker(const Options& options, int rank) {
     auto windows = engine::WindowTable::LoadOrBuild(engine::DefaultCacheDir());
     std::atomic<const engine::WindowTable*> windowPtr{windows.get()};
     const int threads = options.threads;
+    const auto large = LargeWindowsFor(size, threads, options.memoryMegabytes << 20);
     std::unique_ptr<Crew> crew;
     try {
-        crew = std::make_unique<Crew>(threads, (options.memoryMegabytes << 20) / static_cast<std::size_t>(threads),
-                                      &windowPtr);
+        crew = std::make_unique<Crew>(threads, options.memoryMegabytes << 20, &windowPtr, large.get());
     } catch (const std::exception& e) {
         return fail(std::string("cannot allocate the tables: ") + e.what());
     }

@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "engine/cache_file.h"
+#include "engine/large_window.h"
 #include "engine/movegen.h"
+#include "engine/parallel.h"
 #include "engine/position.h"
 #include "engine/search.h"
 #include "engine/transposition.h"
 #include "engine/window_table.h"
 #include "tools/solve/certificate.h"
+#include "tools/solve/large_windows.h"
 #include "tools/solve/results_file.h"
 
 namespace solve {
@@ -190,19 +193,21 @@ int ProveCommand(const Options& options) {
 
     const Board root = engine::ToBoard(engine::StartPosition(size));
     const int threads = options.threads;
-    const std::size_t tableBytes = (options.memoryMegabytes << 20) / static_cast<std::size_t>(threads);
+    const std::size_t tableBytes = options.memoryMegabytes << 20;
     auto windows = engine::WindowTable::LoadOrBuild(engine::DefaultCacheDir());
     std::atomic<const engine::WindowTable*> windowPtr{windows.get()};
+    const auto large = LargeWindowsFor(size, threads, tableBytes);
 
-    std::vector<std::unique_ptr<engine::TranspositionTable>> tables;
+    std::unique_ptr<engine::TranspositionTable> table;
     try {
-        for (int t = 0; t < threads; ++t) tables.push_back(std::make_unique<engine::TranspositionTable>(tableBytes));
+        table = std::make_unique<engine::TranspositionTable>(tableBytes);
     } catch (const std::bad_alloc&) {
         return Refuse("not enough memory for tables of " + std::to_string(options.memoryMegabytes) +
                       " MB; give less with --memory");
     }
+    engine::ParallelSearch search(*table, threads, &windowPtr, large.get());
 
-    const int quick = engine::Searcher(*tables[0], &windowPtr).QuickLower(root);
+    const int quick = search.First().QuickLower(root);
     if (quick > progress.lower) {
         // The window table's bound needs no search.
         progress.lower = quick;
@@ -228,52 +233,24 @@ int ProveCommand(const Options& options) {
         }
         Bits allowed = ~Bits{0};
         for (auto& [sq, zone] : progress.survived) allowed &= zone;
-        std::mutex mutex;
-        std::size_t next = 0;
-        std::atomic<bool> found{false}, stop{false};
-        std::atomic<int> foundWall{-1};
-        auto worker = [&](int t) {
-            engine::Searcher s(*tables[t], &windowPtr);
-            engine::SearchLimits limits;
-            limits.cancel = &stop;
-            s.SetLimits(limits);
-            for (;;) {
-                int w = -1;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    while (next < todo.size()) {
-                        int c = todo[next++];
-                        if ((allowed & engine::Bit(c)) && !progress.survived.count(c)) {
-                            w = c;
-                            break;
-                        }
-                    }
-                }
-                if (w < 0 || stop) return;
-                Board b = root;
-                b.walls |= engine::Bit(w);
-                Bits zone = 0;
-                bool trapped = s.KingTrapped(b, budget - 1, zone);
-                if (s.Aborted()) return;
-                if (trapped) {
-                    foundWall = w;
-                    found = true;
-                    stop = true;
-                    append("upper " + std::to_string(budget) + " " + Name(w));
-                    return;
-                }
-                if (!append("survives " + std::to_string(budget) + " " + Name(w) + " " + Hex(zone))) {
-                    stop = true;
-                    return;
-                }
-                std::lock_guard<std::mutex> lock(mutex);
-                progress.survived[w] = zone;
-                allowed &= zone;
+        // One root wall at a time, all threads on it.
+        bool found = false;
+        for (const int w : todo) {
+            if (!(allowed & engine::Bit(w)) || progress.survived.count(w)) continue;
+            Board b = root;
+            b.walls |= engine::Bit(w);
+            Bits zone = 0;
+            const std::optional<bool> trapped = search.Ask(b, false, budget - 1, {}, &zone);
+            if (!trapped) return Refuse("the search stopped unfinished", 1);
+            if (*trapped) {
+                found = true;
+                append("upper " + std::to_string(budget) + " " + Name(w));
+                break;
             }
-        };
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t) pool.emplace_back(worker, t);
-        for (auto& th : pool) th.join();
+            if (!append("survives " + std::to_string(budget) + " " + Name(w) + " " + Hex(zone))) break;
+            progress.survived[w] = zone;
+            allowed &= zone;
+        }
         if (writeFailed) return writeError();
         if (found) {
             provenUpper = budget;
@@ -286,7 +263,7 @@ int ProveCommand(const Options& options) {
     }
     const int lower = budget;  // the search proved the king survives budget - 1 walls
     // The certificate: the builder's strategy, read off the proof again.
-    engine::Searcher s(*tables[0], &windowPtr);
+    engine::Searcher& s = search.First();
     Certificate c;
     c.size = size;
     c.king = External(size, root.king);
