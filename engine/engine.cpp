@@ -108,10 +108,12 @@ Analysis Engine::Analyse(const Position& position, std::chrono::milliseconds tim
     if (threads > 1) {
         // Every thread shares the engine's table.
         std::uint64_t nodes = 0;
-        Bounds b = SolveParallel(board, position.builderToMove, impl_->table, threads, &impl_->windows, limits, &nodes);
+        Bounds b = SolveParallel(board, position.builderToMove, impl_->table, threads, &impl_->windows, limits, &nodes,
+                                 impl_->options.largeWindows);
         return withBestMove(ToAnalysis(b, nodes));
     }
     Searcher proofs(impl_->table, &impl_->windows);
+    proofs.SetLargeWindows(impl_->options.largeWindows);
     proofs.SetLimits(limits);
     Bounds b = position.builderToMove ? proofs.SolveBuilder(board) : proofs.SolveKing(board);
     return withBestMove(ToAnalysis(b, proofs.Nodes()));

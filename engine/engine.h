@@ -59,6 +59,8 @@ enum class Level { Beginner, Advanced, Master, Intermediate, Expert };
 inline constexpr Level kLevelLadder[] = {Level::Beginner, Level::Intermediate, Level::Advanced, Level::Expert,
                                          Level::Master};
 
+class LargeWindowTable;
+
 struct EngineOptions {
     // Transposition table size in bytes.
     std::size_t tableBytes = std::size_t{64} << 20;
@@ -67,6 +69,8 @@ struct EngineOptions {
     // Whether the exact table of small windows is loaded (or built) on a
     // background thread and used for lower bounds once it is ready.
     bool windowTable = true;
+    // The 5 x 5 table for analysis, owned by the caller (nullptr: none).
+    const LargeWindowTable* largeWindows = nullptr;
 };
 
 // What analysis proved: the walls the builder still needs from the position

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <tuple>
 #include <memory>
 #include <random>
@@ -187,6 +188,34 @@ BENCHMARK(BM_ThreadSpeedUp)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The 5 x 5 table's gain on one thread: the same proof without it is the
+// anchor (ratios anchor / with the table). Its build, on every core, apart.
+void BM_LargeWindowGain(benchmark::State& state) {
+    const SpeedUpCase& c = kSpeedUpCases[state.range(0)];
+    const engine::Position p = SpeedUpPosition(c);
+    Windows();
+    static std::unique_ptr<engine::LargeWindowTable> large;
+    static double buildSeconds = 0;
+    if (!large) {
+        const auto t0 = std::chrono::steady_clock::now();
+        large = engine::LargeWindowTable::Build(static_cast<int>(std::thread::hardware_concurrency()));
+        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    std::pair<double, std::uint64_t> anchor, with;
+    for (auto _ : state) {
+        anchor = TimedProof(p, 1);
+        with = TimedProof(p, 1, large.get());
+    }
+    state.SetLabel(c.name);
+    state.counters["one_thread_s"] = anchor.first;
+    state.counters["with_table_s"] = with.first;
+    state.counters["anchor_over_table_time"] = with.first > 0 ? anchor.first / with.first : 0;
+    state.counters["anchor_over_table_nodes"] =
+        with.second ? static_cast<double>(anchor.second) / static_cast<double>(with.second) : 0;
+    state.counters["build_s"] = buildSeconds;
+}
+BENCHMARK(BM_LargeWindowGain)->DenseRange(0, 3)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_WindowTableBuild(benchmark::State& state) {
     std::size_t bytes = 0;

@@ -14,6 +14,8 @@
 namespace solve {
 
 inline constexpr int kLargeWindowsFromSize = 7;
+// An analysis with a time limit gets the table from this many seconds.
+inline constexpr double kLargeWindowsFromSeconds = 60;
 
 // The table, or null (with a line on standard error why) when the field is
 // smaller or the memory is short; otherBytes is what the search takes besides.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tools/solve/large_windows.h"
 #include "tools/solve/mpi_prove.h"
 #include "tools/solve/options.h"
 #include "tools/solve/prove.h"
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
     engine::EngineOptions eo;
     eo.cacheDir = engine::DefaultCacheDir();
     eo.tableBytes = std::size_t{256} << 20;
+    // Worth its seconds of building only for a long analysis.
+    const auto large = options->seconds >= solve::kLargeWindowsFromSeconds
+                           ? solve::LargeWindowsFor(options->position.size, options->threads, eo.tableBytes)
+                           : nullptr;
+    eo.largeWindows = large.get();
     engine::Engine e(eo);
     std::atomic<bool> cancel{false};
     auto limit = std::chrono::milliseconds(static_cast<long long>(options->seconds * 1000));
