@@ -57,11 +57,20 @@ PositionKey Key(const Board& board) {
     return {engine::ToExternalWalls(board.size, board.walls), External(board.size, board.king)};
 }
 
+// Positions left to workers: the builder's, with their budgets.
+using Subtrees = std::vector<std::pair<Board, int>>;
+
 // Builder strategy within `budget` walls from board, recorded move by move;
-// used gets the smallest budget that traps from board.
+// used gets the smallest budget that traps from board. With later, the
+// positions depth walls below are put there instead of being read off.
 bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c,
-             std::map<std::pair<Bits, int>, int>& done, int* used = nullptr) {
+             std::map<std::pair<Bits, int>, int>& done, int* used = nullptr, Subtrees* later = nullptr,
+             int depth = 0) {
     if (board.Enclosed()) return true;
+    if (later && depth == 0) {
+        later->push_back({board, budget});
+        return true;
+    }
     auto key = std::make_pair(board.walls, board.king);
     if (auto it = done.find(key); it != done.end() && it->second <= budget) return true;
     Bits zone = 0;
@@ -82,9 +91,55 @@ bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c
     for (Bits e = after.KingExits(); e; e &= e - 1) {
         Board next = after;
         next.king = engine::LowestSquare(e);
-        if (!Extract(s, next, use - 1, c, done)) return false;
+        if (!Extract(s, next, use - 1, c, done, nullptr, later, depth - 1)) return false;
     }
     return true;
+}
+
+// The builder's strategy on threads: the top two walls by this thread, the
+// subtrees below them by workers, each with a searcher of its own on the
+// shared table. Each position's entry is read off at the smallest budget
+// that traps, its value, so where two workers meet they agree on the
+// budget and either's wall serves.
+bool ExtractOnThreads(engine::TranspositionTable& table, const std::atomic<const engine::WindowTable*>* windows,
+                      const engine::LargeWindowTable* large, int threads, const Board& root, int budget,
+                      Certificate& c, int* used) {
+    engine::Searcher top(table, windows);
+    top.SetLargeWindows(large);
+    std::map<std::pair<Bits, int>, int> done;
+    Subtrees later;
+    if (!Extract(top, root, budget, c, done, used, threads > 1 ? &later : nullptr, 2)) return false;
+    std::set<std::pair<Bits, int>> seen;
+    Subtrees todo;
+    for (const auto& [board, n] : later)
+        if (seen.insert({board.walls, board.king}).second) todo.push_back({board, n});
+    std::mutex mutex;
+    std::size_t next = 0;
+    bool ok = true;
+    std::vector<Certificate> parts(static_cast<std::size_t>(threads));
+    auto work = [&](std::size_t t) {
+        engine::Searcher s(table, windows);
+        s.SetLargeWindows(large);
+        std::map<std::pair<Bits, int>, int> mine;
+        for (;;) {
+            std::pair<Board, int> job;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next == todo.size() || !ok) return;
+                job = todo[next++];
+            }
+            if (!Extract(s, job.first, job.second, parts[t], mine)) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ok = false;
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < parts.size() && !todo.empty(); ++t) pool.emplace_back(work, t);
+    for (auto& th : pool) th.join();
+    for (const Certificate& part : parts) c.moves.insert(part.moves.begin(), part.moves.end());
+    return ok;
 }
 
 // King's strategy: the king survives budget more walls from board (builder
@@ -268,9 +323,8 @@ int ProveCommand(const Options& options) {
     c.size = size;
     c.king = External(size, root.king);
     c.walls = 0;
-    std::map<std::pair<Bits, int>, int> done;
     int upper = 0;
-    if (!Extract(s, root, provenUpper, c, done, &upper)) {
+    if (!ExtractOnThreads(*table, &windowPtr, large.get(), threads, root, provenUpper, c, &upper)) {
         std::cerr << "kvr_solve: the strategy could not be read off the proof\n";
         return 1;
     }
