@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <mpi.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -562,6 +563,8 @@ int Coordinator::Run() {
     file_.reset();
     Options here = options_;
     here.results = results_;
+    // The other ranks are done: this machine's cores are free for it.
+    here.threads = std::max<int>(here.threads, static_cast<int>(std::thread::hardware_concurrency()));
     const int code = ProveCommand(here);
     StopAll();
     return code;
