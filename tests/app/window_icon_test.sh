@@ -34,6 +34,9 @@ for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 DISPLAY=:$(cat "$tmp/display")
 export DISPLAY
+# Under load the server may name its display before it takes connections.
+for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+xprop -root >/dev/null 2>&1 || fail "Xvfb takes no connections on $DISPLAY: $(cat "$tmp/xvfb.log")"
 
 mkdir -p "$tmp/config" "$tmp/share" "$tmp/empty"
 # Starts the game in folder $1 and echoes its pid.
