@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/engine/pipe_wait.h"
 #include "tests/support/temp_dirs.h"
 
 namespace {
@@ -49,23 +50,7 @@ unsigned Umask() {
 }
 
 
-// Runs f on a thread. Should it still hang on the pipe after a generous
-// wait, the pipe is opened for writing so that f can end, and false returned.
-template <class F>
-bool FinishesWithin(F f, const fs::path& pipe) {
-    auto done = std::async(std::launch::async, f);
-    if (done.wait_for(180s) == std::future_status::ready) return true;
-    for (;;) {
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    done.wait();
-    return false;
-}
+using enginetest::FinishesWithin;
 
 // Temporary names come from a fixed list, the last one repeated.
 class ScopedNames {

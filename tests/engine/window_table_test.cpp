@@ -20,6 +20,7 @@
 #include "engine/cache_file.h"
 #include "engine/window_table.h"
 #include "tests/engine/minimax.h"
+#include "tests/engine/pipe_wait.h"
 #include "tests/support/temp_dirs.h"
 
 namespace {
@@ -150,22 +151,11 @@ void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
 
 
 
-// LoadOrBuild(dir) on a thread. Should it still hang on a pipe at the cache
-// path after a generous wait, the pipe is opened for writing so that it can
-// end, and null returned.
+// LoadOrBuild(dir), freed and null should it hang on a pipe at the cache path.
 std::unique_ptr<engine::WindowTable> LoadOrBuildWithin(const fs::path& dir) {
-    auto done = std::async(std::launch::async, [dir] { return engine::WindowTable::LoadOrBuild(dir.string()); });
-    if (done.wait_for(180s) == std::future_status::ready) return done.get();
+    std::unique_ptr<engine::WindowTable> table;
     const fs::path pipe = dir / engine::WindowTable::FileName();
-    for (;;) {
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    done.wait();
+    if (enginetest::FinishesWithin([&] { table = engine::WindowTable::LoadOrBuild(dir.string()); }, pipe)) return table;
     ADD_FAILURE() << "LoadOrBuild hung on " << pipe;
     return nullptr;
 }
