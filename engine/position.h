@@ -51,6 +51,32 @@ struct InternalBoard {
     bool Enclosed() const { return KingExits() == 0; }
 };
 
+// Region plus every open square beside it (one step of a flood fill).
+inline Bits Spread(Bits region, Bits open) {
+    constexpr Bits kNotFirst = 0xfefefefefefefefeull, kNotLast = 0x7f7f7f7f7f7f7f7full;
+    const Bits row = region | ((region << 1) & kNotFirst) | ((region >> 1) & kNotLast);
+    return (row | (row << 8) | (row >> 8)) & open;
+}
+
+// The squares the king can still reach, its own included.
+inline Bits KingRegion(const InternalBoard& board) {
+    Bits region = Bit(board.king);
+    for (Bits grown; (grown = Spread(region, ~board.walls)) != region;) region = grown;
+    return region;
+}
+
+// Whether a set of squares fits a rows x columns box.
+inline bool FitsBox(Bits set, int rows, int columns) {
+    unsigned rowSet = 0, columnSet = 0;
+    for (int r = 0; r < 8; ++r)
+        if (const unsigned line = static_cast<unsigned>(set >> (r * 8)) & 0xffu) {
+            rowSet |= 1u << r;
+            columnSet |= line;
+        }
+    auto span = [](unsigned s) { return s ? 32 - std::countl_zero(s) - std::countr_zero(s) : 0; };
+    return span(rowSet) <= rows && span(columnSet) <= columns;
+}
+
 // The older name, still used by kvr_solve.
 using Board = InternalBoard;
 

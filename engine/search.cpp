@@ -23,6 +23,24 @@ std::uint64_t MarkKey(const InternalBoard& board, bool builderToMove) {
     return (TranspositionTable::Hash(board.walls, board.king) ^ (builderToMove ? 0x6A09E667F3BCC909ull : 0)) | 1;
 }
 
+// Whether a builder with n walls left certainly walls the king in, read off
+// the squares the king can still reach: n walls fill them all, or they fit
+// one exact side x side window (whose value the caller found to be at most n).
+KVR_HOT bool RegionSettles(const InternalBoard& board, int n, int side) {
+    const Bits open = ~board.walls;
+    const Bits near = Geo().ball[board.king][side - 1];
+    Bits region = Bit(board.king);
+    bool fits = true;
+    for (;;) {
+        const Bits grown = Spread(region, open);
+        if (grown == region) break;
+        region = grown;
+        fits = fits && !(region & ~near);
+        if (!fits && PopCount(region) > n + 1) return false;
+    }
+    return PopCount(region) <= n + 1 || FitsBox(region, side, side);
+}
+
 // Zone of a canonical-orientation entry mapped back onto the board.
 Bits ZoneBack(int size, int symmetry, Bits zone) {
     return Transform(size, Geo().inverse[symmetry], zone & Geo().fieldMask[size]);
@@ -108,6 +126,9 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
             return false;
         }
     }
+    // A king shut in a region that n walls fill, or that one exact window
+    // covers: that window's value is the position's, and it is at most n.
+    if (large_ && !best && n >= 3 && RegionSettles(board, n, LargeWindowTable::kSide)) return true;
     int hint = -1;
     TableEntry e;
     if (useTable && table_.Find(hash, key.walls, key.king, e)) {

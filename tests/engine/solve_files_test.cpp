@@ -103,6 +103,40 @@ TEST_F(SolveFiles, CheckNamesTheBoundsAndTheRootItVerified) {
     }
 }
 
+TEST_F(SolveFiles, AWallIsNeededOnlyWhereTheWallsLeftCannotFillTheKingsRegion) {
+    // No wall given at the root: it holds only when the walls left are at
+    // least the squares the king can still reach besides its own.
+    struct Case {
+        const char* what;
+        int size;
+        std::uint64_t walls;
+        int king;
+        int upper;
+        bool holds;
+    };
+    // On 4 x 4 a wall column on 2 leaves the king on 1,1 three squares; the
+    // eight beyond it do not count.
+    const std::uint64_t column = (1u << 1) | (1u << 5) | (1u << 9) | (1u << 13);
+    const Case cases[] = {
+        {"3 x 3 start, every free square", 3, 0, 4, 8, true},
+        {"3 x 3 start, one wall short", 3, 0, 4, 7, false},
+        {"the king's side of a wall line", 4, column, 0, 3, true},
+        {"one wall short of that side", 4, column, 0, 2, false},
+    };
+    for (const Case& k : cases) {
+        solve::Certificate c;
+        c.size = k.size;
+        c.king = k.king;
+        c.walls = k.walls;
+        c.upper = k.upper;
+        const solve::CheckReport check = solve::CheckCertificate(solve::WriteCertificate(c));
+        EXPECT_EQ(check.ok, k.holds) << k.what << ": " << check.reason;
+        if (!k.holds) {
+            EXPECT_EQ(check.reason.rfind("no wall given for the king", 0), 0u) << k.what << ": " << check.reason;
+        }
+    }
+}
+
 TEST_F(SolveFiles, EditedBoundsAreNotTakenOnTrust) {
     const solve::Certificate proven = Proven(4);
     ASSERT_EQ(proven.upper, 8);

@@ -52,6 +52,12 @@ TEST(SolveOptions, BadInputIsAClearMessage) {
         {{"--review", "m.kvr", "--turn", "king"}, "--turn does nothing with --review"},
         {{"--review", "m.kvr", "--memory", "64"}, "--memory does nothing with --review"},
         {{"--review", "m.kvr", "--time", "0"}, "time must be a positive number of seconds: 0"},
+        {{"--upper", "20"}, "--upper does nothing without --prove"},
+        {{"--prove", "--time", "5"}, "--time does nothing with --prove"},
+        {{"--prove", "--upper", "0"}, "upper must be a whole number of walls from 1 to 63: 0"},
+        {{"--prove", "--upper", "64"}, "upper must be a whole number of walls from 1 to 63: 64"},
+        {{"--prove", "--size", "5", "--upper", "25"}, "upper 25 is more than the 24 free squares of the 5 x 5 field"},
+        {{"--prove", "--upper", "30", "--king-strategy"}, "--king-strategy does nothing with --prove --upper"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -229,11 +235,10 @@ TEST_F(Prove, SmallFieldCertificateIsCheckedAndDamageRejected) {
     EXPECT_FALSE(check.ok);
     EXPECT_EQ(check.reason, "the builder's strategy runs out of walls");
     solve::Certificate missing = c;
-    auto last = missing.moves.begin();
-    for (auto it = missing.moves.begin(); it != missing.moves.end(); ++it)
-        if (it->first.walls > last->first.walls) last = it;
-    missing.moves.erase(last);
-    EXPECT_FALSE(solve::CheckCertificate(solve::WriteCertificate(missing)).ok);
+    missing.moves.erase({0, 6});  // the start: king on 3,2
+    check = solve::CheckCertificate(solve::WriteCertificate(missing));
+    EXPECT_FALSE(check.ok);
+    EXPECT_EQ(check.reason, "no wall given for the king on 3,2 with walls 0000000000000000");
     solve::Certificate onWall = c;
     auto first = onWall.moves.find({0, 6});  // the start: king on 3,2
     ASSERT_NE(first, onWall.moves.end());
@@ -241,6 +246,47 @@ TEST_F(Prove, SmallFieldCertificateIsCheckedAndDamageRejected) {
     check = solve::CheckCertificate(solve::WriteCertificate(onWall));
     EXPECT_FALSE(check.ok);
     EXPECT_NE(check.reason.find("not on a free square"), std::string::npos);
+}
+
+TEST_F(Prove, UpperBoundAloneHasACheckedCertificate) {
+    const std::string results = (dir / "r.txt").string(), cert = (dir / "c.cert").string();
+    const std::string files = " --results " + results + " --certificate " + cert;
+    ToolRun r = RunSolve("--prove --size 5 --upper 12 --memory 32" + files);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("upper bound 12 verified by the certificate: the builder walls the king in within 12 walls"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(Read(results).find("\nupper 12 "), std::string::npos);
+    r = RunSolve("--check " + cert);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("upper bound 12 verified: the builder's strategy walls the king in within 12 walls from the "
+                         "start of the 5 x 5 field"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("no lower bound verified"), std::string::npos) << r.out;
+
+    // Below the value (10) nothing is found, and a results file that proves
+    // as much is believed before any search.
+    r = RunSolve("--prove --size 5 --upper 9 --memory 32 --results " + (dir / "other.txt").string() +
+                 " --certificate " + (dir / "other.cert").string());
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("no strategy found"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "other.cert"));
+    std::ofstream(results, std::ios::app) << solve::ChecksummedLine("lower 10") << "\n";
+    r = RunSolve("--prove --size 5 --upper 9 --memory 32" + files);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("records that the builder needs at least 10 walls: no strategy within 9 exists"),
+              std::string::npos)
+        << r.out;
+
+    // The 8 x 8 field below the trivial 63, within the time given or not at all.
+    const std::string files8 = " --results " + (dir / "r8.txt").string() + " --certificate " + cert + "8";
+    r = RunSolve("--prove --size 8 --upper 62 --threads 2 --memory 64" + files8);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(RunSolve("--check " + cert + "8").code, 0);
+    r = RunSolve("--prove --size 8 --upper 30 --threads 2 --memory 64 --time 1" + files8);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("no strategy found in "), std::string::npos) << r.out;
 }
 
 TEST_F(Prove, ResumesFromTheResultsFile) {

@@ -56,6 +56,19 @@ std::uint64_t Exits(int size, std::uint64_t walls, int king) {
     return out;
 }
 
+// How many squares the king can still reach, its own included.
+int RegionSize(int size, std::uint64_t walls, int king) {
+    std::uint64_t region = std::uint64_t{1} << king, todo = region;
+    while (todo) {
+        const int sq = __builtin_ctzll(todo);
+        todo &= todo - 1;
+        const std::uint64_t next = Exits(size, walls, sq) & ~region;
+        region |= next;
+        todo |= next;
+    }
+    return __builtin_popcountll(region);
+}
+
 // One strategy line; memo is the checker's note of what it verified there.
 struct Entry {
     std::uint64_t walls;
@@ -306,6 +319,8 @@ public:
     bool Traps(std::uint64_t walls, int king, int budget) {
         if (!Exits(size_, walls, king)) return true;
         if (budget <= 0) return Fail("the builder's strategy runs out of walls");
+        // Walls on every square the king can still reach, in any order.
+        if (RegionSize(size_, walls, king) - 1 <= budget) return true;
         Entry* e = Find(moves_, walls, king);
         if (!e) return Fail("no wall given for the king on " + SquareName(size_, king) + " with walls " + Hex(walls));
         if (e->memo && e->memo <= budget) return true;

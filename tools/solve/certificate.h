@@ -16,6 +16,10 @@
 //   upper U                  the builder walls the king in within U walls
 //   lower L                  the king survives L - 1 walls (0: no king strategy)
 //   moves COUNT, then COUNT lines "WALLS C,R C,R": walls and king, the wall
+//                            (none is needed where the walls left are at
+//                            least the squares the king can still reach
+//                            besides its own: walls on them in any order
+//                            wall it in)
 //   steps COUNT, then COUNT lines "WALLS C,R C,R": walls after the builder's
 //                            wall and the king, the king's step
 //   fills COUNT, then COUNT lines "WALLS C,R HEX": before the builder's

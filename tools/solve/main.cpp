@@ -25,6 +25,9 @@ const char kUsage[] =
     "       kvr_solve --prove [--size N] [--threads K] [--memory MB] [--results FILE] [--certificate FILE]\n"
     "                 [--king-strategy]\n"
     "                 (from the field's start; resumes from the results file)\n"
+    "       kvr_solve --prove --upper N [--size N] [--threads K] [--memory MB] [--time SECONDS]\n"
+    "                 [--results FILE] [--certificate FILE]\n"
+    "                 (a builder's strategy within N walls from the field's start)\n"
     "       kvr_solve --check FILE\n"
     "       kvr_solve --review FILE [--time SECONDS-PER-POSITION] [--threads K]\n"
     "                 (one line a move: ROUND NUMBER wall|king C,R BEFORE AFTER LOST)\n";
@@ -49,6 +52,13 @@ int main(int argc, char** argv) {
     }
     if (!options->review.empty()) return solve::ReviewCommand(*options);
     if (!options->check.empty()) return solve::CheckCommand(options->check);
+    if (options->prove && options->upper) {
+        if (solve::RunningUnderMpi()) {
+            std::cerr << "kvr_solve: --prove --upper runs in one process, not on an MPI job\n";
+            return 2;
+        }
+        return solve::UpperCommand(*options);
+    }
     if (options->prove && solve::RunningUnderMpi()) return solve::MpiProveCommand(*options);
     if (options->prove) return solve::ProveCommand(*options);
 

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
         std::cerr << "kvr_solve_mpi: " << error << "\n";
         return 2;
     }
-    if (!options->prove) {
-        std::cerr << "kvr_solve_mpi: only --prove runs on MPI\n";
+    if (!options->prove || options->upper) {
+        std::cerr << "kvr_solve_mpi: only --prove without --upper runs on MPI\n";
         return 2;
     }
     return solve::MpiProveCommand(*options, limits);

@@ -105,6 +105,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seconds = t;
+        } else if (a == "--upper") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, o.upper) || o.upper < 1 || o.upper > engine::kMaxSize * engine::kMaxSize - 1) {
+                error = "upper must be a whole number of walls from 1 to 63: " + v;
+                return std::nullopt;
+            }
         } else if (a == "--threads") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, o.threads) || o.threads < 1 || o.threads > 256) {
@@ -152,6 +158,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.check.empty()) {
         if (!Only(given, {"--check"}, "with --check", error)) return std::nullopt;
+        return o;
+    }
+    if (o.prove && o.upper) {
+        if (!Only(given, {"--prove", "--upper", "--size", "--threads", "--memory", "--results", "--certificate", "--time"},
+                  "with --prove --upper", error))
+            return std::nullopt;
+        if (o.upper > size * size - 1) {
+            error = "upper " + std::to_string(o.upper) + " is more than the " + std::to_string(size * size - 1) +
+                    " free squares of the " + std::to_string(size) + " x " + std::to_string(size) + " field";
+            return std::nullopt;
+        }
+        if (std::find(given.begin(), given.end(), "--time") == given.end()) o.seconds = 0;
+        o.position = engine::StartPosition(size);
         return o;
     }
     if (o.prove) {

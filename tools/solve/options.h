@@ -24,6 +24,9 @@ struct Options {
     // --king-strategy: --prove writes the king's strategy on 6 x 6 too
     // (minutes and gigabytes); up to 5 x 5 it always does.
     bool kingStrategy = false;
+    // --upper N: --prove proves only that the builder walls the king in
+    // within N walls, searching for --time seconds (0: no limit).
+    int upper = 0;
     // --review FILE: the moves of a match record; --time and --threads are
     // then per position, by default the game's.
     std::string review;

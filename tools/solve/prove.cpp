@@ -27,6 +27,7 @@
 #include "engine/window_table.h"
 #include "tools/solve/certificate.h"
 #include "tools/solve/large_windows.h"
+#include "tools/solve/proof_parts.h"
 #include "tools/solve/results_file.h"
 
 namespace solve {
@@ -42,30 +43,10 @@ namespace {
 constexpr int kKingStrategyMaxSize = 6;
 constexpr int kKingStrategyDefaultSize = 5;
 
-std::string Name(int sq) { return std::to_string(sq % 8 + 1) + "," + std::to_string(sq / 8 + 1); }
+}  // namespace
 
-std::string Hex(Bits v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
-
-// An internal square as a certificate's bit, and a board as its key.
-int External(int size, int sq) { return (sq / 8) * size + sq % 8; }
-
-PositionKey Key(const Board& board) {
-    return {engine::ToExternalWalls(board.size, board.walls), External(board.size, board.king)};
-}
-
-// Positions left to workers: the builder's, with their budgets.
-using Subtrees = std::vector<std::pair<Board, int>>;
-
-// Builder strategy within `budget` walls from board, recorded move by move;
-// used gets the smallest budget that traps from board. With later, the
-// positions depth walls below are put there instead of being read off.
-bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c,
-             std::map<std::pair<Bits, int>, int>& done, int* used = nullptr, Subtrees* later = nullptr,
-             int depth = 0) {
+bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c, Done& done, int* used,
+             Subtrees* later, int depth) {
     if (board.Enclosed()) return true;
     if (later && depth == 0) {
         later->push_back({board, budget});
@@ -96,6 +77,8 @@ bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c
     return true;
 }
 
+namespace {
+
 // The builder's strategy on threads: the top two walls by this thread, the
 // subtrees below them by workers, each with a searcher of its own on the
 // shared table. Each position's entry is read off at the smallest budget
@@ -106,7 +89,7 @@ bool ExtractOnThreads(engine::TranspositionTable& table, const std::atomic<const
                       Certificate& c, int* used) {
     engine::Searcher top(table, windows);
     top.SetLargeWindows(large);
-    std::map<std::pair<Bits, int>, int> done;
+    Done done;
     Subtrees later;
     if (!Extract(top, root, budget, c, done, used, threads > 1 ? &later : nullptr, 2)) return false;
     std::set<std::pair<Bits, int>> seen;
@@ -120,7 +103,7 @@ bool ExtractOnThreads(engine::TranspositionTable& table, const std::atomic<const
     auto work = [&](std::size_t t) {
         engine::Searcher s(table, windows);
         s.SetLargeWindows(large);
-        std::map<std::pair<Bits, int>, int> mine;
+        Done mine;
         for (;;) {
             std::pair<Board, int> job;
             {
@@ -190,9 +173,6 @@ std::string DefaultCertificateFile(int size) {
     return "kvr-prove-" + std::to_string(size) + "x" + std::to_string(size) + ".cert";
 }
 
-namespace {
-
-// The folder of path accepts a new file and path is not a folder.
 bool CanCreate(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -202,12 +182,65 @@ bool CanCreate(const std::string& path) {
     return !(::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
-int Refuse(const std::string& message, int code = 2) {
+int Refuse(const std::string& message, int code) {
     std::cerr << "kvr_solve: " << message << "\n";
     return code;
 }
 
-}  // namespace
+int WriteCheckedCertificate(const std::string& path, Certificate& c, CheckReport& check) {
+    std::string text;
+    try {
+        text = WriteCertificate(c);
+    } catch (const std::bad_alloc&) {
+        if (c.lower == 0) return Refuse("not enough memory to write the certificate");
+        std::cerr << "kvr_solve: not enough memory to write the king's strategy\n";
+        c.lower = 0;
+        c.steps = {};
+        c.fills = {};
+        text = WriteCertificate(c);
+    }
+    if (!engine::WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())))
+        return Refuse("cannot write the certificate " + path);
+    // What was written must prove what is printed.
+    check = CheckCertificateFile(path);
+    if (!check.ok || !check.upperVerified || check.header.upper != c.upper)
+        return Refuse("the certificate written to " + path + " does not hold: " + check.reason, 1);
+    return 0;
+}
+
+std::unique_ptr<ResultsFile> OpenResults(const std::string& path, int size, Progress& progress) {
+    struct stat there {};
+    const bool exists = ::lstat(path.c_str(), &there) == 0;
+    if (exists) {
+        if (!S_ISREG(there.st_mode)) {
+            Refuse("results file " + path + " is " + (S_ISLNK(there.st_mode) ? "a symbolic link" : "not a regular file"));
+            return nullptr;
+        }
+        auto bytes = engine::ReadRegularFile(path, std::size_t{64} << 20);
+        if (!bytes) {
+            Refuse("cannot read the results file " + path + " (at most 64 MB, a regular file)");
+            return nullptr;
+        }
+        std::string error;
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (!ParseResults(text, size, progress, error)) {
+            Refuse("results file " + path + ", " + error);
+            return nullptr;
+        }
+        if (progress.torn) std::cout << "the last line of " << path << " was cut short; it is dropped" << std::endl;
+    }
+    std::string error;
+    auto results = ResultsFile::Open(path, error, progress.torn ? progress.tornOffset : std::string::npos);
+    if (!results) {
+        Refuse(error);
+        return nullptr;
+    }
+    if ((!exists || progress.fresh) && !results->Append("kvarelo-prove 2 size " + std::to_string(size))) {
+        Refuse("cannot append to the results file " + path + " (disk full?)");
+        return nullptr;
+    }
+    return results;
+}
 
 int ProveCommand(const Options& options) {
     const int size = options.position.size;
@@ -217,24 +250,8 @@ int ProveCommand(const Options& options) {
     if (!CanCreate(certPath)) return Refuse("cannot write the certificate " + certPath);
 
     Progress progress;
-    struct stat there {};
-    const bool exists = ::lstat(resultsPath.c_str(), &there) == 0;
-    if (exists) {
-        if (!S_ISREG(there.st_mode))
-            return Refuse("results file " + resultsPath + " is " +
-                          (S_ISLNK(there.st_mode) ? "a symbolic link" : "not a regular file"));
-        auto bytes = engine::ReadRegularFile(resultsPath, std::size_t{64} << 20);
-        if (!bytes) return Refuse("cannot read the results file " + resultsPath + " (at most 64 MB, a regular file)");
-        std::string error;
-        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (!ParseResults(text, size, progress, error))
-            return Refuse("results file " + resultsPath + ", " + error);
-        if (progress.torn)
-            std::cout << "the last line of " << resultsPath << " was cut short; it is dropped" << std::endl;
-    }
-    std::string error;
-    auto results = ResultsFile::Open(resultsPath, error, progress.torn ? progress.tornOffset : std::string::npos);
-    if (!results) return Refuse(error);
+    auto results = OpenResults(resultsPath, size, progress);
+    if (!results) return 2;
     std::atomic<bool> writeFailed{false};
     auto append = [&](const std::string& line) {
         if (!results->Append(line)) writeFailed = true;
@@ -244,7 +261,6 @@ int ProveCommand(const Options& options) {
         return Refuse("cannot append to the results file " + resultsPath +
                       " (disk full?); the proof stops with what it wrote");
     };
-    if ((!exists || progress.fresh) && !append("kvarelo-prove 2 size " + std::to_string(size))) return writeError();
 
     const Board root = engine::ToBoard(engine::StartPosition(size));
     const int threads = options.threads;
@@ -350,23 +366,8 @@ int ProveCommand(const Options& options) {
             c.fills = {};
         }
     }
-    std::string text;
-    try {
-        text = WriteCertificate(c);
-    } catch (const std::bad_alloc&) {
-        if (c.lower == 0) return Refuse("not enough memory to write the certificate");
-        std::cerr << "kvr_solve: not enough memory to write the king's strategy\n";
-        c.lower = 0;
-        c.steps = {};
-        c.fills = {};
-        text = WriteCertificate(c);
-    }
-    if (!engine::WriteFileAtomically(certPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())))
-        return Refuse("cannot write the certificate " + certPath);
-    // What was written must prove what is printed.
-    const CheckReport check = CheckCertificateFile(certPath);
-    if (!check.ok || !check.upperVerified || check.header.upper != upper)
-        return Refuse("the certificate written to " + certPath + " does not hold: " + check.reason, 1);
+    CheckReport check;
+    if (const int failed = WriteCheckedCertificate(certPath, c, check)) return failed;
     if (check.lowerVerified && check.header.lower == upper) {
         std::cout << "value " << upper << "\n";
         std::cout << "both bounds verified by the certificate\n";
