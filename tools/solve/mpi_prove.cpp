@@ -44,6 +44,7 @@
 #include "engine/window_table.h"
 #include "engine/cache_file.h"
 #include "tools/solve/large_windows.h"
+#include "tools/solve/proof_parts.h"
 #include "tools/solve/prove.h"
 #include "tools/solve/results_file.h"
 
@@ -113,16 +114,6 @@ Poll Receive(Message& m, int& from) {
 }
 
 void Nap() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
-
-// ---- Names and zones, as ProveCommand writes them.
-
-std::string Name(int sq) { return std::to_string(sq % 8 + 1) + "," + std::to_string(sq / 8 + 1); }
-
-std::string Hex(Bits v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
 
 // ---- A worker rank's search.
 
