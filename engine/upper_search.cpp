@@ -92,7 +92,14 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
     };
     Candidate list[64];
     int count = 0;
-    for (Bits c = region & ~Bit(board.king); c; c &= c - 1) {
+    // Walls cut squares off only as a chain joined side by side to the
+    // field's edge: the walls tried are those beside the edge or beside a
+    // wall, and those beside the king.
+    constexpr Bits kEdge = 0xff000000000000ffull | 0x8181818181818181ull;
+    constexpr Bits kNotFirst = 0xfefefefefefefefeull, kNotLast = 0x7f7f7f7f7f7f7f7full;
+    const Bits w0 = board.walls;
+    const Bits beside = kEdge | ((w0 << 1) & kNotFirst) | ((w0 >> 1) & kNotLast) | (w0 << 8) | (w0 >> 8);
+    for (Bits c = region & ~Bit(board.king) & (beside | board.KingExits()); c; c &= c - 1) {
         const int w = LowestSquare(c);
         InternalBoard after = board;
         after.walls |= Bit(w);

@@ -25,6 +25,7 @@
 #include "engine/parallel.h"
 #include "engine/large_window.h"
 #include "engine/search.h"
+#include "engine/upper_search.h"
 #include "engine/window_table.h"
 
 namespace {
@@ -216,6 +217,33 @@ void BM_LargeWindowGain(benchmark::State& state) {
     state.counters["build_s"] = buildSeconds;
 }
 BENCHMARK(BM_LargeWindowGain)->DenseRange(0, 3)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The builder's strategy on the 8 x 8 start within 60, 58 and 56 walls on
+// one thread: time and nodes, each budget against the one two walls above.
+void BM_UpperStrategy(benchmark::State& state) {
+    const engine::InternalBoard start = engine::ToBoard(engine::StartPosition(8));
+    std::atomic<const engine::WindowTable*> ptr{&Windows()};
+    std::map<int, std::pair<double, std::uint64_t>> at;
+    for (auto _ : state)
+        for (const int budget : {60, 58, 56}) {
+            engine::TranspositionTable table(std::size_t{64} << 20);
+            engine::Searcher exact(table, &ptr);
+            engine::UpperSearch up(exact, nullptr);
+            const auto t0 = std::chrono::steady_clock::now();
+            bool found = false;
+            for (int depth = 0; !found && depth <= budget; ++depth) found = up.Traps(start, budget, depth);
+            at[budget] = {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), up.Nodes()};
+            if (!found) state.SkipWithError("no strategy found");
+        }
+    for (const int budget : {60, 58, 56}) {
+        state.counters["s_" + std::to_string(budget)] = at[budget].first;
+        state.counters["nodes_" + std::to_string(budget)] = static_cast<double>(at[budget].second);
+    }
+    state.counters["time_58_over_60"] = at[58].first / at[60].first;
+    state.counters["time_56_over_58"] = at[56].first / at[58].first;
+    state.counters["peak_resident_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_UpperStrategy)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_WindowTableBuild(benchmark::State& state) {
     std::size_t bytes = 0;

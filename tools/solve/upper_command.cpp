@@ -84,16 +84,16 @@ int UpperCommand(const Options& options) {
 
     const Board root = engine::ToBoard(engine::StartPosition(size));
     const int threads = options.threads;
-    // Half the memory for the exact search's table, half for the threads'
-    // memos. The 5 x 5 table would pay only where the budget is small.
+    // A quarter of the memory for the exact search's table, the rest for the
+    // threads' memos. The 5 x 5 table would pay only where the budget is small.
     const std::size_t bytes = options.memoryMegabytes << 20;
     auto windows = engine::WindowTable::LoadOrBuild(engine::DefaultCacheDir());
     std::atomic<const engine::WindowTable*> windowPtr{windows.get()};
     std::unique_ptr<engine::TranspositionTable> table;
     std::vector<std::unique_ptr<Hand>> hands;
     try {
-        table = std::make_unique<engine::TranspositionTable>(bytes / 2);
-        const std::size_t memo = bytes / 2 / static_cast<std::size_t>(threads) / engine::UpperSearch::kBytesPerEntry;
+        table = std::make_unique<engine::TranspositionTable>(bytes / 4);
+        const std::size_t memo = bytes / 4 * 3 / static_cast<std::size_t>(threads) / engine::UpperSearch::kBytesPerEntry;
         for (int t = 0; t < threads; ++t) hands.push_back(std::make_unique<Hand>(*table, &windowPtr, nullptr, memo));
     } catch (const std::bad_alloc&) {
         return Refuse("not enough memory for tables of " + std::to_string(options.memoryMegabytes) +
