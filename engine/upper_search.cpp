@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uint64_t kCheckInterval = 256;
 constexpr std::int8_t kAnyDepth = 127;
+// Above this budget the strategy search leaves out walls beside the king.
+constexpr int kTrapBudget = 16;
 
 }  // namespace
 
@@ -94,12 +96,14 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
     int count = 0;
     // Walls cut squares off only as a chain joined side by side to the
     // field's edge: the walls tried are those beside the edge or beside a
-    // wall, and those beside the king.
+    // wall, and where the budget is small enough for walling the king in,
+    // those beside the king.
     constexpr Bits kEdge = 0xff000000000000ffull | 0x8181818181818181ull;
     constexpr Bits kNotFirst = 0xfefefefefefefefeull, kNotLast = 0x7f7f7f7f7f7f7f7full;
     const Bits w0 = board.walls;
     const Bits beside = kEdge | ((w0 << 1) & kNotFirst) | ((w0 >> 1) & kNotLast) | (w0 << 8) | (w0 >> 8);
-    for (Bits c = region & ~Bit(board.king) & (beside | board.KingExits()); c; c &= c - 1) {
+    const Bits tried = beside | (n <= kTrapBudget ? board.KingExits() : 0);
+    for (Bits c = region & ~Bit(board.king) & tried; c; c &= c - 1) {
         const int w = LowestSquare(c);
         InternalBoard after = board;
         after.walls |= Bit(w);
