@@ -36,6 +36,7 @@ bool UpperSearch::Tick() {
 }
 
 UpperSearch::Leaf UpperSearch::Settle(const InternalBoard& board, int n) {
+    askedExact_ = false;
     if (n <= 0) return Leaf::Lost;
     const Bits exits = board.KingExits();
     if (PopCount(exits) <= 1) return Leaf::LastExit;
@@ -46,6 +47,7 @@ UpperSearch::Leaf UpperSearch::Settle(const InternalBoard& board, int n) {
     if (large_ && FitsBox(region, LargeWindowTable::kSide, LargeWindowTable::kSide))
         return large_->LowerBound(board, nullptr) <= n ? Leaf::Exact : Leaf::Lost;
     if (exactNodes_ == 0 || (n > exactBudget_ && !FitsBox(region, exactBox_, exactBox_))) return Leaf::None;
+    askedExact_ = true;
     SearchLimits inner = limits_;
     inner.maxNodes = exact_.Nodes() + exactNodes_;
     exact_.SetLimits(inner);
@@ -66,9 +68,11 @@ int UpperSearch::Wall(const InternalBoard& board, int n, int* proven) const {
 
 bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
     if (Tick()) return false;
-    Entry& e = memo_[{board.walls, board.king}];
-    if (e.proven <= n) return true;
-    if (n <= e.failBudget && depth <= e.failDepth) return false;
+    // Settled positions are not remembered: they are settled again at once.
+    if (const auto it = memo_.find({board.walls, board.king}); it != memo_.end()) {
+        if (it->second.proven <= n) return true;
+        if (n <= it->second.failBudget && depth <= it->second.failDepth) return false;
+    }
     switch (Settle(board, n)) {
         case Leaf::LastExit:
         case Leaf::Fill:
@@ -83,7 +87,11 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
         case Leaf::None:
             break;
     }
-    if (depth <= 0) return false;
+    if (depth <= 0) {
+        // The exact search ran out of nodes here: not again at this depth.
+        if (askedExact_) Remember(board, n, 0);
+        return false;
+    }
     // Walls that cut squares off the king's region first, then walls that
     // close in on walls already there, then the far ones.
     const Geometry& g = Geo();
@@ -140,12 +148,16 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
         }
         if (aborted_) return false;
     }
+    Remember(board, n, depth);
+    return false;
+}
+
+void UpperSearch::Remember(const InternalBoard& board, int n, int depth) {
     Entry& failed = memo_[{board.walls, board.king}];
     if (failed.failDepth != kAnyDepth || failed.failBudget < n) {
         failed.failBudget = static_cast<std::int8_t>(n);
         failed.failDepth = static_cast<std::int8_t>(depth);
     }
-    return false;
 }
 
 bool UpperSearch::EveryStepTraps(const InternalBoard& board, int n, int depth) {

@@ -75,6 +75,8 @@ private:
         std::int8_t failDepth = -1;
     };
     bool Tick();
+    // No strategy within n walls at this depth.
+    void Remember(const InternalBoard& board, int n, int depth);
     Searcher& exact_;
     const LargeWindowTable* large_;
     SearchLimits limits_;
@@ -84,6 +86,7 @@ private:
     int exactBudget_ = 14;
     int exactBox_ = 6;
     std::uint64_t exactNodes_ = 20000;
+    bool askedExact_ = false;  // the last Settle asked the exact search
     std::uint64_t nodes_ = 0;
     bool aborted_ = false;
 };
