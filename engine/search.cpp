@@ -49,7 +49,9 @@ Bits ZoneBack(int size, int symmetry, Bits zone) {
 }  // namespace
 
 Searcher::Searcher(TranspositionTable& table, const std::atomic<const WindowTable*>* windows)
-    : table_(table), windows_(windows) {}
+    : table_(table), windows_(windows) {
+    std::fill(std::begin(killer_), std::end(killer_), kNoSquare);
+}
 
 void Searcher::SetLimits(const SearchLimits& limits) {
     limits_ = limits;
@@ -142,9 +144,11 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
         }
     }
     MoveList walls = WallMoves(board, n, best ? rootSeed_ : 0);
-    if (hint >= 0) {
+    // The wall that trapped at a sibling with this budget, then the table's.
+    for (const int first : {static_cast<int>(killer_[n]), hint}) {
+        if (first == kNoSquare || first < 0) continue;
         auto* end = walls.squares + walls.count;
-        auto* it = std::find(walls.squares, end, static_cast<std::uint8_t>(hint));
+        auto* it = std::find(walls.squares, end, static_cast<std::uint8_t>(first));
         if (it != end) std::rotate(walls.squares, it, it + 1);
     }
     Bits allowed = ~Bits{0};
@@ -177,6 +181,7 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
             if (share) marks_->Leave(mark);
             if (aborted_) return false;
             if (trapped) {
+                killer_[n] = static_cast<std::uint8_t>(w);
                 if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
                 if (best) *best = w;
                 return true;
