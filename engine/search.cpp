@@ -144,7 +144,8 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
         }
     }
     MoveList walls = WallMoves(board, n, best ? rootSeed_ : 0);
-    // The wall that trapped at a sibling with this budget, then the table's.
+    // The table's wall first, then the one that trapped at the last sibling
+    // with this budget (each rotated to the front in turn).
     for (const int first : {static_cast<int>(killer_[n]), hint}) {
         if (first == kNoSquare || first < 0) continue;
         auto* end = walls.squares + walls.count;
