@@ -146,7 +146,8 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
     MoveList walls = WallMoves(board, n, best ? rootSeed_ : 0);
     // The table's wall first, then the one that trapped at the last sibling
     // with this budget (each rotated to the front in turn).
-    for (const int first : {static_cast<int>(killer_[n]), hint}) {
+    std::uint8_t& killer = killer_[std::min(n, kMaxBudget)];
+    for (const int first : {static_cast<int>(killer), hint}) {
         if (first == kNoSquare || first < 0) continue;
         auto* end = walls.squares + walls.count;
         auto* it = std::find(walls.squares, end, static_cast<std::uint8_t>(first));
@@ -182,7 +183,7 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
             if (share) marks_->Leave(mark);
             if (aborted_) return false;
             if (trapped) {
-                killer_[n] = static_cast<std::uint8_t>(w);
+                killer = static_cast<std::uint8_t>(w);
                 if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
                 if (best) *best = w;
                 return true;

@@ -89,7 +89,8 @@ private:
     std::uint64_t rootSeed_ = 0;
     BusyMarks* marks_ = nullptr;
     const LargeWindowTable* large_ = nullptr;
-    std::uint8_t killer_[65];  // by budget: the last wall that trapped
+    static constexpr int kMaxBudget = 64;
+    std::uint8_t killer_[kMaxBudget + 1];  // by budget: the last wall that trapped
 };
 
 // Upper bound that needs no search: every free square walled.
