@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iomanip>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -153,11 +154,11 @@ int UpperCommand(const Options& options) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (winner >= 0) break;
         if (std::chrono::steady_clock::now() >= deadline) {
-            std::cout << "no strategy found in " << seconds << " s" << std::endl;
+            std::cout << "no strategy found in " << std::fixed << std::setprecision(2) << seconds << " s" << std::endl;
             return 1;
         }
         std::cout << "no strategy settles every line within " << depth << (depth == 1 ? " wall" : " walls") << " ("
-                  << seconds << " s)" << std::endl;
+                  << std::fixed << std::setprecision(2) << seconds << " s)" << std::endl;
     }
     if (winner < 0) {
         std::cout << "no strategy found" << std::endl;
