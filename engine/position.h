@@ -51,10 +51,17 @@ struct InternalBoard {
     bool Enclosed() const { return KingExits() == 0; }
 };
 
+// The squares beside a set to the left and right (never across a row's end).
+inline Bits LeftAndRight(Bits set) {
+    constexpr Bits kNotFirst = 0xfefefefefefefefeull, kNotLast = 0x7f7f7f7f7f7f7f7full;
+    return ((set << 1) & kNotFirst) | ((set >> 1) & kNotLast);
+}
+// The squares that share a side with a square of the set.
+inline Bits SideBySide(Bits set) { return LeftAndRight(set) | (set << 8) | (set >> 8); }
+
 // Region plus every open square beside it (one step of a flood fill).
 inline Bits Spread(Bits region, Bits open) {
-    constexpr Bits kNotFirst = 0xfefefefefefefefeull, kNotLast = 0x7f7f7f7f7f7f7f7full;
-    const Bits row = region | ((region << 1) & kNotFirst) | ((region >> 1) & kNotLast);
+    const Bits row = region | LeftAndRight(region);
     return (row | (row << 8) | (row >> 8)) & open;
 }
 

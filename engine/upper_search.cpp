@@ -35,13 +35,14 @@ bool UpperSearch::Tick() {
     return aborted_;
 }
 
-UpperSearch::Leaf UpperSearch::Settle(const InternalBoard& board, int n) {
+UpperSearch::Leaf UpperSearch::Settle(const InternalBoard& board, int n, Bits* regionOut) {
     askedExact_ = false;
     if (n <= 0) return Leaf::Lost;
     const Bits exits = board.KingExits();
     if (PopCount(exits) <= 1) return Leaf::LastExit;
     if (n == 1) return Leaf::Lost;
     const Bits region = KingRegion(board);
+    if (regionOut) *regionOut = region;
     if (PopCount(region) - 1 <= n) return Leaf::Fill;
     if (exact_.QuickLower(board, nullptr, n + 1) > n) return Leaf::Lost;
     if (large_ && FitsBox(region, LargeWindowTable::kSide, LargeWindowTable::kSide))
@@ -73,17 +74,15 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
         if (it->second.proven <= n) return true;
         if (n <= it->second.failBudget && depth <= it->second.failDepth) return false;
     }
-    switch (Settle(board, n)) {
+    Bits region = 0;
+    switch (Settle(board, n, &region)) {
         case Leaf::LastExit:
         case Leaf::Fill:
         case Leaf::Exact:
             return true;
-        case Leaf::Lost: {
-            Entry& lost = memo_[{board.walls, board.king}];
-            lost.failBudget = static_cast<std::int8_t>(std::max<int>(lost.failBudget, n));
-            lost.failDepth = kAnyDepth;
+        case Leaf::Lost:
+            Remember(board, n, kAnyDepth);
             return false;
-        }
         case Leaf::None:
             break;
     }
@@ -95,7 +94,6 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
     // Walls that cut squares off the king's region first, then walls that
     // close in on walls already there, then the far ones.
     const Geometry& g = Geo();
-    const Bits region = KingRegion(board);
     struct Candidate {
         int score;
         std::uint8_t square;
@@ -107,10 +105,7 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
     // wall, and where the budget is small enough for walling the king in,
     // those beside the king.
     constexpr Bits kEdge = 0xff000000000000ffull | 0x8181818181818181ull;
-    constexpr Bits kNotFirst = 0xfefefefefefefefeull, kNotLast = 0x7f7f7f7f7f7f7f7full;
-    const Bits w0 = board.walls;
-    const Bits beside = kEdge | ((w0 << 1) & kNotFirst) | ((w0 >> 1) & kNotLast) | (w0 << 8) | (w0 >> 8);
-    const Bits tried = beside | (n <= kTrapBudget ? board.KingExits() : 0);
+    const Bits tried = kEdge | SideBySide(board.walls) | (n <= kTrapBudget ? board.KingExits() : 0);
     for (Bits c = region & ~Bit(board.king) & tried; c; c &= c - 1) {
         const int w = LowestSquare(c);
         InternalBoard after = board;
@@ -118,9 +113,7 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
         const int left = PopCount(KingRegion(after));
         if (left - 1 <= n - 1) {
             // Filling what is left settles every step.
-            Entry& won = memo_[{board.walls, board.king}];
-            won.proven = static_cast<std::int8_t>(n);
-            won.wall = static_cast<std::uint8_t>(w);
+            Proven(board, n, w);
             return true;
         }
         const int cut = PopCount(region) - 1 - left;
@@ -137,12 +130,10 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
         InternalBoard after = board;
         after.walls |= Bit(list[i].square);
         if (EveryStepTraps(after, n - 1, depth - 1)) {
-            Entry& won = memo_[{board.walls, board.king}];
-            won.proven = static_cast<std::int8_t>(n);
-            won.wall = list[i].square;
-            if (killers_[depth][0] != won.wall) {
+            Proven(board, n, list[i].square);
+            if (killers_[depth][0] != list[i].square) {
                 killers_[depth][1] = killers_[depth][0];
-                killers_[depth][0] = won.wall;
+                killers_[depth][0] = list[i].square;
             }
             return true;
         }
@@ -150,6 +141,12 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
     }
     Remember(board, n, depth);
     return false;
+}
+
+void UpperSearch::Proven(const InternalBoard& board, int n, int wall) {
+    Entry& won = memo_[{board.walls, board.king}];
+    won.proven = static_cast<std::int8_t>(n);
+    won.wall = static_cast<std::uint8_t>(wall);
 }
 
 void UpperSearch::Remember(const InternalBoard& board, int n, int depth) {

@@ -51,7 +51,8 @@ public:
         Exact,     // the exact search or the 5 x 5 window traps within n
         Lost,      // proven: the king survives n walls
     };
-    Leaf Settle(const InternalBoard& board, int n);
+    // region, when given, gets the king's region once it is found.
+    Leaf Settle(const InternalBoard& board, int n, Bits* region = nullptr);
     // The strategy's wall for a position Traps proved with n walls, or -1;
     // proven gets the smallest budget it was proven with.
     int Wall(const InternalBoard& board, int n, int* proven = nullptr) const;
@@ -75,7 +76,9 @@ private:
         std::int8_t failDepth = -1;
     };
     bool Tick();
-    // No strategy within n walls at this depth.
+    // A strategy within n walls starts with wall.
+    void Proven(const InternalBoard& board, int n, int wall);
+    // No strategy within n walls at this depth (kAnyDepth: none at all).
     void Remember(const InternalBoard& board, int n, int depth);
     Searcher& exact_;
     const LargeWindowTable* large_;

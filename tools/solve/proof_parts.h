@@ -16,6 +16,7 @@
 #include "engine/position.h"
 #include "engine/search.h"
 #include "tools/solve/certificate.h"
+#include "tools/solve/options.h"
 #include "tools/solve/results_file.h"
 
 namespace solve {
@@ -51,9 +52,16 @@ bool CanCreate(const std::string& path);
 // "kvr_solve: message" on standard error; returns code.
 int Refuse(const std::string& message, int code = 2);
 
-// Reads the results file at path, when there is one, into progress and
-// opens it for appending (a new file gets its header). Null after saying why.
-std::unique_ptr<ResultsFile> OpenResults(const std::string& path, int size, Progress& progress);
+// The files of a proof run, by the options or by default.
+struct ProofFiles {
+    std::string results, certificate;
+    Progress progress;                 // what the results file held
+    std::unique_ptr<ResultsFile> log;  // the results file, open for appending
+};
+// Refuses a certificate path that cannot be written or that is the results
+// file; reads the results file, when there is one, and opens it for
+// appending (a new file gets its header). 0, or the exit code after saying why.
+int OpenProofFiles(const Options& options, ProofFiles& files);
 
 // Writes the certificate atomically and checks the file written: 0, or
 // the exit code after saying why (2: not written, 1: it does not prove the

@@ -208,50 +208,42 @@ int WriteCheckedCertificate(const std::string& path, Certificate& c, CheckReport
     return 0;
 }
 
-std::unique_ptr<ResultsFile> OpenResults(const std::string& path, int size, Progress& progress) {
+int OpenProofFiles(const Options& options, ProofFiles& files) {
+    const int size = options.position.size;
+    files.results = options.results.empty() ? DefaultResultsFile(size) : options.results;
+    files.certificate = options.certificate.empty() ? DefaultCertificateFile(size) : options.certificate;
+    if (files.results == files.certificate) return Refuse("the results file and the certificate must be different files");
+    if (!CanCreate(files.certificate)) return Refuse("cannot write the certificate " + files.certificate);
+    const std::string& path = files.results;
+    Progress& progress = files.progress;
     struct stat there {};
     const bool exists = ::lstat(path.c_str(), &there) == 0;
     if (exists) {
-        if (!S_ISREG(there.st_mode)) {
-            Refuse("results file " + path + " is " + (S_ISLNK(there.st_mode) ? "a symbolic link" : "not a regular file"));
-            return nullptr;
-        }
+        if (!S_ISREG(there.st_mode))
+            return Refuse("results file " + path + " is " + (S_ISLNK(there.st_mode) ? "a symbolic link" : "not a regular file"));
         auto bytes = engine::ReadRegularFile(path, std::size_t{64} << 20);
-        if (!bytes) {
-            Refuse("cannot read the results file " + path + " (at most 64 MB, a regular file)");
-            return nullptr;
-        }
+        if (!bytes) return Refuse("cannot read the results file " + path + " (at most 64 MB, a regular file)");
         std::string error;
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (!ParseResults(text, size, progress, error)) {
-            Refuse("results file " + path + ", " + error);
-            return nullptr;
-        }
+        if (!ParseResults(text, size, progress, error)) return Refuse("results file " + path + ", " + error);
         if (progress.torn) std::cout << "the last line of " << path << " was cut short; it is dropped" << std::endl;
     }
     std::string error;
-    auto results = ResultsFile::Open(path, error, progress.torn ? progress.tornOffset : std::string::npos);
-    if (!results) {
-        Refuse(error);
-        return nullptr;
-    }
-    if ((!exists || progress.fresh) && !results->Append("kvarelo-prove 2 size " + std::to_string(size))) {
-        Refuse("cannot append to the results file " + path + " (disk full?)");
-        return nullptr;
-    }
-    return results;
+    files.log = ResultsFile::Open(path, error, progress.torn ? progress.tornOffset : std::string::npos);
+    if (!files.log) return Refuse(error);
+    if ((!exists || progress.fresh) && !files.log->Append("kvarelo-prove 2 size " + std::to_string(size)))
+        return Refuse("cannot append to the results file " + path + " (disk full?)");
+    return 0;
 }
 
 int ProveCommand(const Options& options) {
     const int size = options.position.size;
-    const std::string resultsPath = options.results.empty() ? DefaultResultsFile(size) : options.results;
-    const std::string certPath = options.certificate.empty() ? DefaultCertificateFile(size) : options.certificate;
-    if (resultsPath == certPath) return Refuse("the results file and the certificate must be different files");
-    if (!CanCreate(certPath)) return Refuse("cannot write the certificate " + certPath);
-
-    Progress progress;
-    auto results = OpenResults(resultsPath, size, progress);
-    if (!results) return 2;
+    ProofFiles files;
+    if (const int failed = OpenProofFiles(options, files)) return failed;
+    const std::string& resultsPath = files.results;
+    const std::string& certPath = files.certificate;
+    Progress& progress = files.progress;
+    ResultsFile* results = files.log.get();
     std::atomic<bool> writeFailed{false};
     auto append = [&](const std::string& line) {
         if (!results->Append(line)) writeFailed = true;

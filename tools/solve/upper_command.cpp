@@ -70,13 +70,12 @@ bool ExtractUpper(Hand& hand, const Board& board, int budget, Certificate& c, Do
 int UpperCommand(const Options& options) {
     const int size = options.position.size;
     const int budget = options.upper;
-    const std::string resultsPath = options.results.empty() ? DefaultResultsFile(size) : options.results;
-    const std::string certPath = options.certificate.empty() ? DefaultCertificateFile(size) : options.certificate;
-    if (resultsPath == certPath) return Refuse("the results file and the certificate must be different files");
-    if (!CanCreate(certPath)) return Refuse("cannot write the certificate " + certPath);
-    Progress progress;
-    auto results = OpenResults(resultsPath, size, progress);
-    if (!results) return 2;
+    ProofFiles files;
+    if (const int failed = OpenProofFiles(options, files)) return failed;
+    const std::string& resultsPath = files.results;
+    const std::string& certPath = files.certificate;
+    const Progress& progress = files.progress;
+    ResultsFile* results = files.log.get();
     if (progress.lower > budget)
         return Refuse("results file " + resultsPath + " records that the builder needs at least " +
                           std::to_string(progress.lower) + " walls: no strategy within " + std::to_string(budget) +
