@@ -180,6 +180,7 @@ void BM_ThreadSpeedUp(benchmark::State& state) {
     }
     state.SetLabel(c.name);
     state.counters["one_thread_s"] = anchor;
+    state.counters["one_thread_nodes"] = static_cast<double>(anchorNodes);
     state.counters["speed_up"] = seconds > 0 ? anchor / seconds : 0;
     state.counters["node_ratio"] = anchorNodes ? static_cast<double>(nodes) / static_cast<double>(anchorNodes) : 0;
 }
