@@ -220,8 +220,7 @@ KVR_HOT bool Searcher::KingTrapped(const InternalBoard& board, int n, Bits& zone
         return true;
     }
     MoveList steps = KingMoves(board, best ? rootSeed_ : 0);
-    // With helpers: steps whose position another thread is in come last;
-    // the first step, the likeliest to survive, is never put off.
+    // With helpers: steps whose position another thread is in come last.
     const bool share = marks_ && n >= kShareFloor;
     std::uint8_t later[8];
     int laterCount = 0;
@@ -233,7 +232,7 @@ KVR_HOT bool Searcher::KingTrapped(const InternalBoard& board, int n, Bits& zone
             std::uint64_t mark = 0;
             if (share) {
                 mark = MarkKey(next, true);
-                if (pass == 0 && i > 0 && marks_->Busy(mark)) {
+                if (pass == 0 && marks_->Busy(mark)) {
                     later[laterCount++] = static_cast<std::uint8_t>(next.king);
                     continue;
                 }
