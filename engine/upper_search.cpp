@@ -36,7 +36,6 @@ bool UpperSearch::Tick() {
 }
 
 UpperSearch::Leaf UpperSearch::Settle(const InternalBoard& board, int n, Bits* regionOut) {
-    askedExact_ = false;
     if (n <= 0) return Leaf::Lost;
     const Bits exits = board.KingExits();
     if (PopCount(exits) <= 1) return Leaf::LastExit;
@@ -48,7 +47,6 @@ UpperSearch::Leaf UpperSearch::Settle(const InternalBoard& board, int n, Bits* r
     if (large_ && FitsBox(region, LargeWindowTable::kSide, LargeWindowTable::kSide))
         return large_->LowerBound(board, nullptr) <= n ? Leaf::Exact : Leaf::Lost;
     if (exactNodes_ == 0 || (n > exactBudget_ && !FitsBox(region, exactBox_, exactBox_))) return Leaf::None;
-    askedExact_ = true;
     SearchLimits inner = limits_;
     inner.maxNodes = exact_.Nodes() + exactNodes_;
     exact_.SetLimits(inner);
@@ -56,7 +54,7 @@ UpperSearch::Leaf UpperSearch::Settle(const InternalBoard& board, int n, Bits* r
     const bool traps = exact_.BuilderTraps(board, n, zone);
     const bool aborted = exact_.Aborted();
     exact_.SetLimits(limits_);
-    if (aborted) return Leaf::None;
+    if (aborted) return Leaf::Unsettled;
     return traps ? Leaf::Exact : Leaf::Lost;
 }
 
@@ -83,14 +81,14 @@ bool UpperSearch::Traps(const InternalBoard& board, int n, int depth) {
         case Leaf::Lost:
             Remember(board, n, kAnyDepth);
             return false;
+        case Leaf::Unsettled:
+            // The exact search ran out of nodes here: not again at this depth.
+            if (depth <= 0) Remember(board, n, 0);
+            break;
         case Leaf::None:
             break;
     }
-    if (depth <= 0) {
-        // The exact search ran out of nodes here: not again at this depth.
-        if (askedExact_) Remember(board, n, 0);
-        return false;
-    }
+    if (depth <= 0) return false;
     // Walls that cut squares off the king's region first, then walls that
     // close in on walls already there, then the far ones.
     const Geometry& g = Geo();

@@ -46,6 +46,7 @@ public:
     // How a builder-to-move position with n walls left is settled.
     enum class Leaf {
         None,      // needs a wall of the strategy
+        Unsettled, // as None, and the exact search ran out of nodes on it
         LastExit,  // the king has one exit left
         Fill,      // n walls fill the king's region
         Exact,     // the exact search or the 5 x 5 window traps within n
@@ -89,7 +90,6 @@ private:
     int exactBudget_ = 14;
     int exactBox_ = 6;
     std::uint64_t exactNodes_ = 20000;
-    bool askedExact_ = false;  // the last Settle asked the exact search
     std::uint64_t nodes_ = 0;
     bool aborted_ = false;
 };

@@ -111,6 +111,7 @@ int UpperCommand(const Options& options) {
     }
     std::cout << "proving that the builder walls the king in within " << budget << " walls on the " << size << " x "
               << size << " field" << std::endl;
+    std::cout << std::fixed << std::setprecision(2);  // the times below
     const auto start = std::chrono::steady_clock::now();
     auto deadline = std::chrono::steady_clock::time_point::max();
     if (options.seconds > 0)
@@ -153,11 +154,11 @@ int UpperCommand(const Options& options) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (winner >= 0) break;
         if (std::chrono::steady_clock::now() >= deadline) {
-            std::cout << "no strategy found in " << std::fixed << std::setprecision(2) << seconds << " s" << std::endl;
+            std::cout << "no strategy found in " << seconds << " s" << std::endl;
             return 1;
         }
         std::cout << "no strategy settles every line within " << depth << (depth == 1 ? " wall" : " walls") << " ("
-                  << std::fixed << std::setprecision(2) << seconds << " s)" << std::endl;
+                  << seconds << " s)" << std::endl;
     }
     if (winner < 0) {
         std::cout << "no strategy found" << std::endl;
