@@ -74,6 +74,11 @@ jobs_started+=($!)
     run check5 0 single --check "$dir/mpi5.cert"
     check_facts "$dir/mpi5.results" "$want"
 
+    # A certificate that cannot be written is refused before any search.
+    run badcert 2 mpi --prove --size 5 --memory 64 --results "$dir/badcert.results" --certificate "$dir/none/x.cert" --threads 1
+    grep -q 'cannot write the certificate' "$dir/badcert.out" || fail "unwritable certificate: no reason given"
+    ! grep -q '^survives ' "$dir/badcert.results" 2>/dev/null || fail "unwritable certificate: the search ran"
+
     # Stopped after a few units: facts only, no value, and the run resumes without redoing them.
     run stop 3 mpi $(args 5 stop) --threads 1 --max-units 4
     grep -q '^survives ' "$dir/stop.results" || fail "--max-units: no fact written"

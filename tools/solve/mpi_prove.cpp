@@ -13,7 +13,6 @@
 // The C interface only: no C++ bindings to link.
 #define OMPI_SKIP_MPICXX 1
 #define MPICH_SKIP_MPICXX 1
-#include <sys/stat.h>
 #include <mpi.h>
 
 #include <algorithm>
@@ -42,7 +41,6 @@
 #include "engine/search.h"
 #include "engine/transposition.h"
 #include "engine/window_table.h"
-#include "engine/cache_file.h"
 #include "tools/solve/large_windows.h"
 #include "tools/solve/proof_parts.h"
 #include "tools/solve/prove.h"
@@ -399,7 +397,6 @@ int Coordinator::Idle() const {
 
 int Coordinator::Run() {
     const int size = options_.position.size;
-    results_ = options_.results.empty() ? DefaultResultsFile(size) : options_.results;
     const Board root = engine::ToBoard(engine::StartPosition(size));
     auto windows = engine::WindowTable::LoadOrBuild(engine::DefaultCacheDir());
     std::atomic<const engine::WindowTable*> windowPtr{windows.get()};
@@ -408,27 +405,16 @@ int Coordinator::Run() {
         std::cerr << "kvr_solve: MPI barrier failed\n";
         return 2;
     }
-    // The results file as ProveCommand reads it: a torn last line is cut off.
-    struct stat there {};
-    const bool exists = ::lstat(results_.c_str(), &there) == 0;
-    std::string error;
-    if (exists) {
-        auto bytes = S_ISREG(there.st_mode) ? engine::ReadRegularFile(results_, std::size_t{64} << 20) : std::nullopt;
-        if (!bytes) error = "cannot read the results file " + results_ + " (at most 64 MB, a regular file)";
-        else if (!ParseResults({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, size, progress_, error))
-            error = "results file " + results_ + ", " + error;
-    }
-    if (error.empty()) file_ = ResultsFile::Open(results_, error, progress_.torn ? progress_.tornOffset : std::string::npos);
-    if (!file_) {
-        std::cerr << "kvr_solve: " << error << "\n";
+    // The files as ProveCommand opens them: a torn last line is cut off, and
+    // a certificate that cannot be written is refused before any search.
+    ProofFiles files;
+    if (const int failed = OpenProofFiles(options_, files)) {
         StopAll();
-        return 2;
+        return failed;
     }
-    if ((!exists || progress_.fresh) && !Append("kvarelo-prove 2 size " + std::to_string(size))) {
-        std::cerr << "kvr_solve: cannot write " << results_ << "\n";
-        StopAll();
-        return 2;
-    }
+    results_ = files.results;
+    progress_ = std::move(files.progress);
+    file_ = std::move(files.log);
     engine::TranspositionTable table(std::size_t{16} << 20);
     engine::Searcher local(table, &windowPtr);
     if (int q = local.QuickLower(root); q > progress_.lower) {
