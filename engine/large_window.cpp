@@ -4,6 +4,7 @@
 #include "engine/large_window.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <new>
@@ -52,6 +53,17 @@ const std::vector<Place>& Places() {
         return p;
     }();
     return places;
+}
+
+// Each king's place in the window (row * 5 + column) to its index in Places().
+const std::array<int, kSquares>& PlaceOrder() {
+    static const std::array<int, kSquares> order = [] {
+        std::array<int, kSquares> o{};
+        for (std::size_t k = 0; k < Places().size(); ++k)
+            o[static_cast<std::size_t>(Places()[k].row * kSide + Places()[k].column)] = static_cast<int>(k);
+        return o;
+    }();
+    return order;
 }
 
 // The values of the wall sets of one layer (walls many) that fall to
@@ -121,24 +133,57 @@ int LargeWindowTable::LowerBound(const InternalBoard& board, Bits* zone, int eno
                                   : 0x1fu | (0x1fu << 13) | (static_cast<unsigned>((board.walls >> (r * 8)) & 0xff) << 5);
     }
     const std::vector<Place>& places = Places();
-    // Every window's entry is a miss in memory this size: load them all at once.
-    std::size_t at[kSquares];
-    for (int k = 0; k < kSquares; ++k) {
+    // A window reaching past the field's edge holds a subset of the open
+    // squares of the one moved back inside, so its value is never higher.
+    // The windows inside the field are read first, all at once (each is a
+    // miss in memory this size); one that reaches past the edge only where
+    // the window it lies in reaches enough, for its smaller zone.
+    const int lo = std::min(0, board.size - kSide), hi = std::max(0, board.size - kSide);
+    auto index = [&](int k) {
         const Place& pl = places[static_cast<std::size_t>(k)];
         const unsigned* top = rows + 4 - pl.row;
         const int shift = kc - pl.column + 5;
         unsigned w = 0;
         for (int i = 0; i < kSide; ++i) w |= ((top[i] >> shift) & 0x1fu) << (kSide * i);
-        at[k] = static_cast<std::size_t>(w) * kSquares + static_cast<std::size_t>(pl.row * kSide + pl.column);
-        __builtin_prefetch(&values_[at[k]]);
-    }
-    int best = 0, bestAt = 0;
+        return static_cast<std::size_t>(w) * kSquares + static_cast<std::size_t>(pl.row * kSide + pl.column);
+    };
+    int slot[kSquares];  // k's place among the reads, or -1
+    std::size_t at[kSquares];
+    int count = 0;
     for (int k = 0; k < kSquares; ++k) {
-        const int value = values_[at[k]];
-        if (value > best) {
-            best = value;
-            bestAt = k;
-            if (best >= enough) break;
+        const Place& pl = places[static_cast<std::size_t>(k)];
+        const int r0 = kr - pl.row, c0 = kc - pl.column;
+        slot[k] = -1;
+        if (r0 < lo || r0 > hi || c0 < lo || c0 > hi) continue;
+        slot[k] = count;
+        at[count] = index(k);
+        __builtin_prefetch(&values_[at[count]]);
+        ++count;
+    }
+    int value[kSquares];
+    int best = 0, bestAt = 0;
+    for (int k = 0; k < kSquares; ++k)
+        if (slot[k] >= 0) {
+            value[k] = values_[at[slot[k]]];
+            if (value[k] > best) {
+                best = value[k];
+                bestAt = k;
+            }
+        }
+    if (best >= enough) {
+        // The first window in order that reaches enough, as when every one is read.
+        for (int k = 0; k < kSquares; ++k) {
+            if (slot[k] < 0) {
+                const Place& pl = places[static_cast<std::size_t>(k)];
+                const int r0 = std::clamp(kr - pl.row, lo, hi), c0 = std::clamp(kc - pl.column, lo, hi);
+                if (value[PlaceOrder()[(kr - r0) * kSide + kc - c0]] < enough) continue;
+                value[k] = values_[index(k)];
+            }
+            if (value[k] >= enough) {
+                best = value[k];
+                bestAt = k;
+                break;
+            }
         }
     }
     if (zone) {

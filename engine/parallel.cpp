@@ -60,8 +60,9 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
 
 Bounds SolveParallel(const InternalBoard& board, bool builderToMove, TranspositionTable& table, int threads,
                      const std::atomic<const WindowTable*>* windows, const SearchLimits& limits,
-                     std::uint64_t* nodes, const LargeWindowTable* large) {
+                     std::uint64_t* nodes, const LargeWindowTable* large, int raceFloor) {
     ParallelSearch search(table, threads, windows, large);
+    search.SetRaceFloor(raceFloor);
     Bounds b = search.First().StartBounds(board, builderToMove);
     for (int n = b.lower; n <= b.upper; ++n) {
         int move = -1;

@@ -28,6 +28,10 @@ public:
     std::optional<bool> Ask(const InternalBoard& board, bool builderToMove, int n, const SearchLimits& limits,
                             Bits* zone = nullptr, int* best = nullptr);
 
+    // See Searcher::SetRaceFloor.
+    void SetRaceFloor(int walls) {
+        for (auto& s : searchers_) s->SetRaceFloor(walls);
+    }
     int Threads() const { return static_cast<int>(searchers_.size()); }
     Searcher& First() { return *searchers_[0]; }
     std::uint64_t Nodes() const;
@@ -41,6 +45,7 @@ private:
 // limits stop it (the caller's thread is one of the threads).
 Bounds SolveParallel(const InternalBoard& board, bool builderToMove, TranspositionTable& table, int threads,
                      const std::atomic<const WindowTable*>* windows, const SearchLimits& limits,
-                     std::uint64_t* nodes, const LargeWindowTable* large = nullptr);
+                     std::uint64_t* nodes, const LargeWindowTable* large = nullptr,
+                     int raceFloor = Searcher::kDefaultRaceFloor);
 
 }  // namespace engine

@@ -19,6 +19,10 @@ constexpr std::uint64_t kCheckInterval = 2048;
 // Threads share out the moves of nodes with at least this many walls left.
 constexpr int kShareFloor = 5;
 
+// A race: the builder's first walls, and the nodes of their first turns.
+constexpr int kRaceWalls = 4;
+constexpr std::uint64_t kFirstAllowance = 1000;
+
 std::uint64_t MarkKey(const InternalBoard& board, bool builderToMove) {
     return (TranspositionTable::Hash(board.walls, board.king) ^ (builderToMove ? 0x6A09E667F3BCC909ull : 0)) | 1;
 }
@@ -59,14 +63,62 @@ void Searcher::SetLimits(const SearchLimits& limits) {
     nextCheck_ = nodes_;
 }
 
+bool Searcher::Stopped() const {
+    return (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) ||
+           (limits_.release && limits_.release->load(std::memory_order_relaxed)) ||
+           std::chrono::steady_clock::now() >= limits_.deadline || nodes_ >= limits_.maxNodes;
+}
+
 bool Searcher::Tick() {
     if (++nodes_ < nextCheck_) return aborted_;
-    nextCheck_ = nodes_ + kCheckInterval;
-    if ((limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) ||
-        (limits_.release && limits_.release->load(std::memory_order_relaxed)) ||
-        std::chrono::steady_clock::now() >= limits_.deadline || nodes_ >= limits_.maxNodes)
-        aborted_ = true;
+    nextCheck_ = std::min(nodes_ + kCheckInterval, allowanceEnd_);
+    if (nodes_ >= allowanceEnd_ || Stopped()) aborted_ = true;
     return aborted_;
+}
+
+// The first walls take turns, each turn with twice the nodes of the last,
+// so that a wall that traps cheaply is found before a costly refutation of
+// a wall ordered before it. What a cut-off turn proved stays in the table.
+int Searcher::RaceWalls(const InternalBoard& board, int n, const MoveList& walls, Bits& allowed, Bits& refuted,
+                        Bits& union_, int& trapper) {
+    std::uint8_t live[kRaceWalls];
+    int count = 0;
+    for (int i = 0; i < walls.count && count < kRaceWalls; ++i) live[count++] = walls.squares[i];
+    const std::uint64_t outer = allowanceEnd_;
+    for (std::uint64_t allowance = kFirstAllowance; count > 1; allowance *= 2) {
+        for (int i = 0; i < count;) {
+            const int w = live[i];
+            bool settled = !(allowed & Bit(w));
+            if (!settled) {
+                InternalBoard next = board;
+                next.walls |= Bit(w);
+                allowanceEnd_ = nodes_ + std::min(outer > nodes_ ? outer - nodes_ : 0, allowance);
+                nextCheck_ = std::min(nextCheck_, allowanceEnd_);
+                Bits z = 0;
+                const bool trapped = KingTrapped(next, n - 1, z);
+                allowanceEnd_ = outer;
+                if (aborted_) {
+                    if (nodes_ >= outer || Stopped()) return -1;
+                    aborted_ = false;  // only the turn ran out
+                } else if (trapped) {
+                    trapper = w;
+                    return 1;
+                } else {
+                    settled = true;
+                    refuted |= Bit(w);
+                    allowed &= z;
+                    union_ |= z;
+                }
+            }
+            if (settled) {
+                std::copy(live + i + 1, live + count, live + i);
+                --count;
+            } else {
+                ++i;
+            }
+        }
+    }
+    return 0;
 }
 
 KVR_HOT int Searcher::QuickLower(const InternalBoard& board, Bits* zone, int cap) const {
@@ -155,6 +207,20 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
     }
     Bits allowed = ~Bits{0};
     Bits union_ = 0;
+    auto trappedBy = [&](int w) {
+        killer = static_cast<std::uint8_t>(w);
+        if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
+        if (best) *best = w;
+        return true;
+    };
+    // Below the root, with many walls left, the first walls race.
+    Bits refuted = 0;
+    if (!best && n >= raceFloor_ && walls.count > 1) {
+        int trapper = -1;
+        const int raced = RaceWalls(board, n, walls, allowed, refuted, union_, trapper);
+        if (raced < 0) return false;
+        if (raced > 0) return trappedBy(trapper);
+    }
     // With helpers: walls whose position another thread is in come last;
     // the first wall, the likeliest to trap, is never put off.
     const bool share = marks_ && n - 1 >= kShareFloor;
@@ -165,7 +231,7 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
         const int count = pass == 0 ? walls.count : laterCount;
         for (int i = 0; i < count; ++i) {
             const int w = pass == 0 ? walls.squares[i] : later[i];
-            if (!(allowed & Bit(w))) continue;
+            if (!(allowed & Bit(w)) || (refuted & Bit(w))) continue;
             InternalBoard next = board;
             next.walls |= Bit(w);
             std::uint64_t mark = 0;
@@ -182,12 +248,7 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
             bool trapped = KingTrapped(next, n - 1, z);
             if (share) marks_->Leave(mark);
             if (aborted_) return false;
-            if (trapped) {
-                killer = static_cast<std::uint8_t>(w);
-                if (useTable) table_.StoreUpper(key.walls, key.king, n, Geo().map[board.size][key.symmetry][w]);
-                if (best) *best = w;
-                return true;
-            }
+            if (trapped) return trappedBy(w);
             allowed &= z;
             union_ |= z;
         }

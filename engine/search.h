@@ -19,6 +19,7 @@ namespace engine {
 class BusyMarks;
 class LargeWindowTable;
 class WindowTable;
+struct MoveList;
 
 struct SearchLimits {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
@@ -49,6 +50,10 @@ public:
     void SetMarks(BusyMarks* marks) { marks_ = marks; }
     // The 5 x 5 table, for bounds the smaller windows miss (nullptr: none).
     void SetLargeWindows(const LargeWindowTable* large) { large_ = large; }
+    // The fewest walls left at which the builder's first walls race (below
+    // the root); the default suits proofs of the larger fields.
+    void SetRaceFloor(int walls) { raceFloor_ = walls; }
+    static constexpr int kDefaultRaceFloor = 13;
     bool Aborted() const { return aborted_; }
     std::uint64_t Nodes() const { return nodes_; }
 
@@ -80,12 +85,22 @@ public:
 
 private:
     bool Tick();
+    // Whether the caller's limits, not a race's allowance, stopped the search.
+    bool Stopped() const;
+    // Races the first walls of a builder's node (see BuilderTraps): 1 when
+    // one traps (that wall in trapper), 0 when at most one is left unsettled,
+    // -1 when the caller's limits stopped it.
+    int RaceWalls(const InternalBoard& board, int n, const MoveList& walls, Bits& allowed, Bits& refuted,
+                  Bits& union_, int& trapper);
     TranspositionTable& table_;
     const std::atomic<const WindowTable*>* windows_;
     SearchLimits limits_;
     std::uint64_t nodes_ = 0;
     std::uint64_t nextCheck_ = 0;
     bool aborted_ = false;
+    // Nodes at which the running race's allowance ends.
+    std::uint64_t allowanceEnd_ = ~std::uint64_t{0};
+    int raceFloor_ = kDefaultRaceFloor;
     std::uint64_t rootSeed_ = 0;
     BusyMarks* marks_ = nullptr;
     const LargeWindowTable* large_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -74,6 +75,50 @@ TEST(LargeWindowTable, IsTheFiveByFiveGameAndBoundsLargerFields) {
         Bits zone = 0;
         ASSERT_EQ(large->LowerBound(b, &zone), large->Value(0x1ffffffu & ~inside, k)) << "box " << r0 << "," << c0;
         EXPECT_TRUE(zone & engine::Bit(b.king));
+    }
+
+    // Anywhere on fields 5 x 5 to 8 x 8, the edges included: the bound is the
+    // best of all 25 windows around the king (those reaching past the edge
+    // too), or one that reaches what was asked; its zone is that window.
+    for (int i = 0; i < 400; ++i) {
+        const int size = 5 + i % 4;
+        const engine::Position p = enginetest::RandomPosition(size, rng, 0.1 + 0.001 * i, true);
+        const engine::InternalBoard b = engine::ToBoard(p);
+        if (b.Enclosed()) continue;
+        const int kr = b.king / 8, kc = b.king % 8;
+        auto windowAt = [&](int r0, int c0, Bits* squares) {
+            unsigned walls = 0;
+            Bits inside = 0;
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 5; ++c) {
+                    const int rr = r0 + r, cc = c0 + c;
+                    if (rr < 0 || rr >= 8 || cc < 0 || cc >= 8 || (b.walls & engine::Bit(rr * 8 + cc)))
+                        walls |= 1u << (r * 5 + c);
+                    if (rr >= 0 && rr < 8 && cc >= 0 && cc < 8) inside |= engine::Bit(rr * 8 + cc);
+                }
+            if (squares) *squares = inside;
+            return large->Value(walls, (kr - r0) * 5 + kc - c0);
+        };
+        int best = 0;
+        for (int r0 = kr - 4; r0 <= kr; ++r0)
+            for (int c0 = kc - 4; c0 <= kc; ++c0) best = std::max(best, windowAt(r0, c0, nullptr));
+        const int enough = 2 + static_cast<int>(rng() % 12);
+        for (const int asked : {64, enough}) {
+            Bits zone = 0;
+            const int got = large->LowerBound(b, &zone, asked);
+            if (best >= asked)
+                EXPECT_TRUE(got >= asked && got <= best) << "position " << i << " asked " << asked;
+            else
+                EXPECT_EQ(got, best) << "position " << i << " asked " << asked;
+            bool found = false;
+            for (int r0 = kr - 4; r0 <= kr && !found; ++r0)
+                for (int c0 = kc - 4; c0 <= kc && !found; ++c0) {
+                    Bits squares = 0;
+                    const int v = windowAt(r0, c0, &squares);
+                    found = squares == zone && v == got;
+                }
+            EXPECT_TRUE(found) << "position " << i << " asked " << asked << ": the zone is no window of that value";
+        }
     }
 
     // Proofs on 6 x 6 and 7 x 7 positions, with the table and without, on one

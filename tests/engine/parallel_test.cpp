@@ -67,6 +67,40 @@ INSTANTIATE_TEST_SUITE_P(
                "Threads_" + std::to_string(l.maxNodes) + "Nodes";
     });
 
+// The builder's first walls race from 3 walls left, not only in big proofs:
+// a turn cut off by its allowance proves nothing, and the caller's limit
+// still stops the search inside a race.
+TEST(WallRace, CutOffTurnsProveNothing) {
+    std::mt19937_64 rng(20261220);
+    enginetest::Minimax m(5);
+    engine::TranspositionTable table(std::size_t{1} << 20);
+    for (int i = 0; i < 12; ++i) {
+        const bool builder = i % 2 == 0;
+        const engine::Position p = enginetest::RandomPosition(5, rng, 0.3 + 0.01 * i, builder);
+        const engine::Board board = engine::ToBoard(p);
+        if (board.Enclosed()) continue;
+        const int value = m.Value(p);
+        for (const int threads : {1, 4}) {
+            table.Clear();
+            const Bounds b = engine::SolveParallel(board, builder, table, threads, nullptr, {}, nullptr, nullptr, 3);
+            ASSERT_TRUE(b.Exact()) << "position " << i;
+            EXPECT_EQ(b.lower, value) << "position " << i << " threads " << threads;
+        }
+    }
+    const engine::InternalBoard start = engine::ToBoard(engine::StartPosition(5));
+    for (const Limited limited : {Limited{1, 2000}, Limited{1, 60000}, Limited{4, 5000}}) {
+        table.Clear();
+        engine::SearchLimits limits;
+        limits.maxNodes = limited.maxNodes;
+        const Bounds b = engine::SolveParallel(start, true, table, limited.threads, nullptr, limits, nullptr, nullptr, 3);
+        EXPECT_LE(b.lower, 10) << limited.maxNodes;
+        EXPECT_GE(b.upper, 10) << limited.maxNodes;
+        if (limited.threads == 1 && limited.maxNodes == 2000) {
+            EXPECT_FALSE(b.Exact());
+        }
+    }
+}
+
 TEST(ParallelLimits, ExactValueIsKnown) {
     engine::Position p = engine::StartPosition(5);
     EXPECT_EQ(ExactValue(engine::ToBoard(p), true), 10);
