@@ -54,6 +54,7 @@ public:
     // the root); the default suits proofs of the larger fields.
     void SetRaceFloor(int walls) { raceFloor_ = walls; }
     static constexpr int kDefaultRaceFloor = 13;
+    static constexpr int kNoRace = 65;  // above every budget
     bool Aborted() const { return aborted_; }
     std::uint64_t Nodes() const { return nodes_; }
 

@@ -31,6 +31,8 @@ struct Hand {
          const engine::LargeWindowTable* large, std::size_t memoEntries)
         : exact(table, windows), upper(exact, large) {
         exact.SetLargeWindows(large);
+        // Its searches settle lines within a few thousand nodes: no race.
+        exact.SetRaceFloor(engine::Searcher::kNoRace);
         upper.SetMemoLimit(memoEntries);
     }
     engine::Searcher exact;
