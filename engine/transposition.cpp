@@ -4,6 +4,10 @@
 #include "engine/transposition.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +34,28 @@ int Work(std::uint64_t m) {
     return std::max(LowerOf(m) - 1, upper);
 }
 
+// Runs work(from, to) over shares of [0, count) on every core; a small
+// count, or no thread to be had, on this thread alone.
+template <class F>
+void InShares(std::size_t count, F work) {
+    constexpr std::size_t kSmall = std::size_t{1} << 16;
+    const std::size_t threads = count < kSmall ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 64);
+    const std::size_t share = (count + threads - 1) / threads;
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    std::size_t done = share;
+    for (; done < count; done += share) {
+        try {
+            pool.emplace_back(work, done, std::min(count, done + share));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0, std::min(count, share));
+    if (done < count) work(done, count);
+    for (auto& th : pool) th.join();
+}
+
 }  // namespace
 
 std::uint64_t TranspositionTable::Hash(Bits walls, int king) {
@@ -40,21 +66,32 @@ std::uint64_t TranspositionTable::Hash(Bits walls, int king) {
     return h;
 }
 
+void TranspositionTable::Release::operator()(Bucket* buckets) const {
+    ::operator delete(buckets, std::align_val_t{alignof(Bucket)});
+}
+
 TranspositionTable::TranspositionTable(std::size_t bytes) {
     std::size_t n = 1;
     while (n * 2 * sizeof(Bucket) <= bytes) n *= 2;
-    buckets_ = std::make_unique<Bucket[]>(n);
+    // Gigabytes take seconds to set up on one core.
+    buckets_.reset(static_cast<Bucket*>(::operator new(n * sizeof(Bucket), std::align_val_t{alignof(Bucket)})));
     mask_ = n - 1;
-    Clear();
+    InShares(n, [this](std::size_t from, std::size_t to) { Empty(from, to, true); });
 }
 
-void TranspositionTable::Clear() {
-    for (std::size_t i = 0; i <= mask_; ++i)
+void TranspositionTable::Empty(std::size_t from, std::size_t to, bool construct) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (construct) new (&buckets_[i]) Bucket;
         for (Slot& s : buckets_[i].slot) {
             s.walls.store(0, std::memory_order_relaxed);
             s.zone.store(0, std::memory_order_relaxed);
             s.meta.store(kEmpty, std::memory_order_relaxed);
         }
+    }
+}
+
+void TranspositionTable::Clear() {
+    InShares(mask_ + 1, [this](std::size_t from, std::size_t to) { Empty(from, to, false); });
 }
 
 bool TranspositionTable::Find(std::uint64_t hash, Bits walls, int king, TableEntry& out) const {

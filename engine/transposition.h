@@ -65,8 +65,13 @@ private:
     };
     static_assert(sizeof(Bucket) == 64);
 
+    // The buckets live in raw memory, set up by every core at once.
+    struct Release {
+        void operator()(Bucket* buckets) const;
+    };
     void Store(Bits walls, int king, int lower, Bits zone, int upper, int best);
-    std::unique_ptr<Bucket[]> buckets_;
+    void Empty(std::size_t from, std::size_t to, bool construct);
+    std::unique_ptr<Bucket[], Release> buckets_;
     std::size_t mask_ = 0;
 };
 

@@ -46,6 +46,27 @@ TEST(TranspositionTable, KeepsTheTightestBoundsOfAPosition) {
     EXPECT_FALSE(t.Find(5, 3, e));
 }
 
+// Tables of a few kilobytes are set up on the caller's thread, large ones on
+// every core: either way a new or cleared table holds nothing, not even for
+// the board whose key is all zero bits, as memory never written reads.
+TEST(TranspositionTable, ANewOrClearedTableHoldsNothing) {
+    std::mt19937_64 rng(7);
+    for (const std::size_t bytes : {std::size_t{4} << 10, std::size_t{64} << 20}) {
+        TranspositionTable t(bytes);
+        TableEntry e;
+        for (int king = 0; king < 64; ++king) EXPECT_FALSE(t.Find(0, king, e)) << bytes << " king " << king;
+        std::vector<std::pair<Bits, int>> stored;
+        for (int i = 0; i < 20000; ++i) {
+            stored.emplace_back(rng(), static_cast<int>(rng() % 64));
+            t.StoreUpper(stored.back().first, stored.back().second, 7, 3);
+        }
+        EXPECT_TRUE(t.Find(stored.back().first, stored.back().second, e));
+        t.Clear();
+        for (const auto& [walls, king] : stored) ASSERT_FALSE(t.Find(walls, king, e)) << bytes;
+        EXPECT_FALSE(t.Find(0, 0, e));
+    }
+}
+
 TEST(TranspositionTable, BucketsKeepSeveralPositionsOfOneSlot) {
     // A table of one bucket: every position lands in it.
     TranspositionTable t(64);
