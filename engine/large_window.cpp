@@ -4,7 +4,6 @@
 #include "engine/large_window.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdlib>
 #include <new>
@@ -53,17 +52,6 @@ const std::vector<Place>& Places() {
         return p;
     }();
     return places;
-}
-
-// Each king's place in the window (row * 5 + column) to its index in Places().
-const std::array<int, kSquares>& PlaceOrder() {
-    static const std::array<int, kSquares> order = [] {
-        std::array<int, kSquares> o{};
-        for (std::size_t k = 0; k < Places().size(); ++k)
-            o[static_cast<std::size_t>(Places()[k].row * kSide + Places()[k].column)] = static_cast<int>(k);
-        return o;
-    }();
-    return order;
 }
 
 // The values of the wall sets of one layer (walls many) that fall to
@@ -147,40 +135,40 @@ int LargeWindowTable::LowerBound(const InternalBoard& board, Bits* zone, int eno
         for (int i = 0; i < kSide; ++i) w |= ((top[i] >> shift) & 0x1fu) << (kSide * i);
         return static_cast<std::size_t>(w) * kSquares + static_cast<std::size_t>(pl.row * kSide + pl.column);
     };
-    int slot[kSquares];  // k's place among the reads, or -1
+    // The values of the windows inside the field, by (r0 - lo) * 5 + c0 - lo.
+    int inside[kSquares];
     std::size_t at[kSquares];
+    int place[kSquares];
     int count = 0;
     for (int k = 0; k < kSquares; ++k) {
         const Place& pl = places[static_cast<std::size_t>(k)];
         const int r0 = kr - pl.row, c0 = kc - pl.column;
-        slot[k] = -1;
         if (r0 < lo || r0 > hi || c0 < lo || c0 > hi) continue;
-        slot[k] = count;
+        place[count] = k;
         at[count] = index(k);
         __builtin_prefetch(&values_[at[count]]);
         ++count;
     }
-    int value[kSquares];
     int best = 0, bestAt = 0;
-    for (int k = 0; k < kSquares; ++k)
-        if (slot[k] >= 0) {
-            value[k] = values_[at[slot[k]]];
-            if (value[k] > best) {
-                best = value[k];
-                bestAt = k;
-            }
+    for (int j = 0; j < count; ++j) {
+        const Place& pl = places[static_cast<std::size_t>(place[j])];
+        const int value = values_[at[j]];
+        inside[(kr - pl.row - lo) * kSide + kc - pl.column - lo] = value;
+        if (value > best) {
+            best = value;
+            bestAt = place[j];
         }
+    }
     if (best >= enough) {
         // The first window in order that reaches enough, as when every one is read.
         for (int k = 0; k < kSquares; ++k) {
-            if (slot[k] < 0) {
-                const Place& pl = places[static_cast<std::size_t>(k)];
-                const int r0 = std::clamp(kr - pl.row, lo, hi), c0 = std::clamp(kc - pl.column, lo, hi);
-                if (value[PlaceOrder()[(kr - r0) * kSide + kc - c0]] < enough) continue;
-                value[k] = values_[index(k)];
-            }
-            if (value[k] >= enough) {
-                best = value[k];
+            const Place& pl = places[static_cast<std::size_t>(k)];
+            const int r0 = kr - pl.row, c0 = kc - pl.column;
+            int value = inside[(std::clamp(r0, lo, hi) - lo) * kSide + std::clamp(c0, lo, hi) - lo];
+            if (value < enough) continue;
+            if (r0 < lo || r0 > hi || c0 < lo || c0 > hi) value = values_[index(k)];
+            if (value >= enough) {
+                best = value;
                 bestAt = k;
                 break;
             }
