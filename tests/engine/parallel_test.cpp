@@ -67,26 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                "Threads_" + std::to_string(l.maxNodes) + "Nodes";
     });
 
-// The builder's first walls race from 3 walls left, not only in big proofs:
-// a turn cut off by its allowance proves nothing, and the caller's limit
-// still stops the search inside a race.
-TEST(WallRace, CutOffTurnsProveNothing) {
-    std::mt19937_64 rng(20261220);
-    enginetest::Minimax m(5);
+// The builder's first walls race from 3 walls left, not only in big proofs
+// (the values are checked in ParallelThreads): the caller's limit still
+// stops the search inside a race, and what it stops at is proven.
+TEST(WallRace, TheCallersLimitStopsARace) {
     engine::TranspositionTable table(std::size_t{1} << 20);
-    for (int i = 0; i < 12; ++i) {
-        const bool builder = i % 2 == 0;
-        const engine::Position p = enginetest::RandomPosition(5, rng, 0.3 + 0.01 * i, builder);
-        const engine::Board board = engine::ToBoard(p);
-        if (board.Enclosed()) continue;
-        const int value = m.Value(p);
-        for (const int threads : {1, 4}) {
-            table.Clear();
-            const Bounds b = engine::SolveParallel(board, builder, table, threads, nullptr, {}, nullptr, nullptr, 3);
-            ASSERT_TRUE(b.Exact()) << "position " << i;
-            EXPECT_EQ(b.lower, value) << "position " << i << " threads " << threads;
-        }
-    }
     const engine::InternalBoard start = engine::ToBoard(engine::StartPosition(5));
     for (const Limited limited : {Limited{1, 2000}, Limited{1, 60000}, Limited{4, 5000}}) {
         table.Clear();
@@ -109,13 +94,20 @@ TEST(ParallelLimits, ExactValueIsKnown) {
     EXPECT_EQ(ExactValue(engine::ToBoard(p), false), 10);
 }
 
-// Many threads on one shared table, helpers on the same moves: every value
-// is the plain minimax's, on fields where the window table applies and not.
-class ParallelThreads : public ::testing::TestWithParam<int> {};
+// Many threads on one shared table, helpers on the same moves, and the
+// builder's first walls racing from 3 walls left (a turn cut off by its
+// allowance proves nothing): every value is the plain minimax's.
+struct Crew {
+    int threads;
+    int raceFloor;
+    std::uint64_t seed;  // the race's cases: positions where turns are cut off
+};
+
+class ParallelThreads : public ::testing::TestWithParam<Crew> {};
 
 TEST_P(ParallelThreads, ValuesAgreeWithPlainMinimax) {
-    const int threads = GetParam();
-    std::mt19937_64 rng(20261219);
+    const auto [threads, raceFloor, seed] = GetParam();
+    std::mt19937_64 rng(seed);
     enginetest::Minimax m(5);
     // A small table: buckets are fought over and entries replaced all the time.
     engine::TranspositionTable table(std::size_t{64} << 10);
@@ -125,13 +117,24 @@ TEST_P(ParallelThreads, ValuesAgreeWithPlainMinimax) {
         const engine::Board board = engine::ToBoard(p);
         if (board.Enclosed()) continue;
         table.Clear();
-        const Bounds b = engine::SolveParallel(board, builder, table, threads, nullptr, {}, nullptr);
+        const Bounds b = engine::SolveParallel(board, builder, table, threads, nullptr, {}, nullptr, nullptr, raceFloor);
         ASSERT_TRUE(b.Exact()) << "position " << i;
         EXPECT_EQ(b.lower, m.Value(p)) << "position " << i << " threads " << threads;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ParallelThreads, ::testing::Values(2, 4, 8, 14));
+INSTANTIATE_TEST_SUITE_P(Counts, ParallelThreads,
+                         ::testing::Values(Crew{2, engine::Searcher::kDefaultRaceFloor, 20261219},
+                                           Crew{4, engine::Searcher::kDefaultRaceFloor, 20261219},
+                                           Crew{8, engine::Searcher::kDefaultRaceFloor, 20261219},
+                                           Crew{14, engine::Searcher::kDefaultRaceFloor, 20261219},
+                                           Crew{1, 3, 20261220}, Crew{4, 3, 20261220}),
+                         [](const auto& p) {
+                             return std::to_string(p.param.threads) + "Threads" +
+                                    (p.param.raceFloor < engine::Searcher::kDefaultRaceFloor
+                                         ? "_RaceFrom" + std::to_string(p.param.raceFloor)
+                                         : "");
+                         });
 
 TEST(ParallelThreads, SixBySixFromTheStartOnEightThreads) {
     static const auto windows = engine::WindowTable::Build();
