@@ -7,6 +7,8 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "engine/cache_file.h"
 
@@ -74,20 +76,56 @@ std::uint64_t GetLittleEndian(const std::uint8_t* at, int bytes) {
     return value;
 }
 
-// A value the build could have given: 0 where it never asks (king on a wall
-// or walled in), else at least one move and at most one per open square,
-// as every move walls one.
-bool PlausibleValues(const std::uint8_t* v) {
+// Whether v is the value of walls w0 with the king on p, read off the values
+// of the wall sets one wall larger: the best wall reaches it, none does better.
+bool ExactValue(const std::uint8_t* v, unsigned w0, int p, int value) {
     const WindowGeometry& g = WindowGeo();
-    for (unsigned walls = 0; walls <= kAll; ++walls) {
-        const int open = kSquares - 1 - std::popcount(walls);
-        const std::uint8_t* row = v + static_cast<std::size_t>(walls) * kSquares;
-        for (int p = 0; p < kSquares; ++p) {
-            const bool asked = !(walls & (1u << p)) && (g.neighbours[p] & ~walls);
-            if (asked ? row[p] < 1 || row[p] > open : row[p] != 0) return false;
+    if (w0 & (1u << p) || !(g.neighbours[p] & ~w0)) return value == 0;  // never asked
+    if (value < 1) return false;
+    bool reached = false;
+    // Walls beside the king first, as the build: the best wall is usually one.
+    const unsigned open = kAll & ~w0 & ~(1u << p);
+    for (int pass = 0; pass < 2; ++pass)
+        for (unsigned freeSq = open & (pass ? ~g.neighbours[p] : g.neighbours[p]); freeSq; freeSq &= freeSq - 1) {
+            const unsigned after = w0 | (1u << std::countr_zero(freeSq));
+            const std::uint8_t* row = v + static_cast<std::size_t>(after) * kSquares;
+            // The king's best step, read until it shows the wall does no better
+            // than value (or, until a wall reaches value, no better than more).
+            const int enough = reached ? value - 1 : value;
+            int worst = 0;
+            for (unsigned left = g.neighbours[p] & ~after; left && worst < enough; left &= left - 1)
+                worst = std::max<int>(worst, row[std::countr_zero(left)]);
+            if (worst + 1 < value) return false;  // this wall does better
+            reached = reached || worst + 1 == value;
         }
+    return reached;
+}
+
+// Every value is checked against its successors, so a table that passes is
+// the game's own whoever wrote it; shares of wall sets go to every core.
+bool ExactValues(const std::uint8_t* v) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    constexpr unsigned kShare = 1u << 12;
+    std::atomic<unsigned> next{0};
+    std::atomic<bool> wrong{false};
+    auto check = [&] {
+        for (unsigned from; !wrong.load(std::memory_order_relaxed) && (from = next.fetch_add(kShare)) <= kAll;)
+            for (unsigned walls = from; walls < from + kShare; ++walls)
+                for (int p = 0; p < kSquares; ++p)
+                    if (!ExactValue(v, walls, p, v[static_cast<std::size_t>(walls) * kSquares + p])) {
+                        wrong = true;
+                        return;
+                    }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(check);
+    } catch (const std::system_error&) {
+        // Fewer threads: the shares are taken by those there are.
     }
-    return true;
+    check();
+    for (auto& th : pool) th.join();
+    return !wrong;
 }
 
 // The values of a cache file, when every byte of it is as a build writes it.
@@ -96,7 +134,7 @@ bool DecodeFile(std::vector<std::uint8_t>& bytes) {
         GetLittleEndian(&bytes[8], 4) != kVersion || GetLittleEndian(&bytes[12], 4) != kValues)
         return false;
     const std::uint8_t* values = bytes.data() + kHeaderBytes;
-    if (GetLittleEndian(values + kValues, 8) != Checksum(values, kValues) || !PlausibleValues(values)) return false;
+    if (GetLittleEndian(values + kValues, 8) != Checksum(values, kValues) || !ExactValues(values)) return false;
     std::memmove(bytes.data(), values, kValues);
     bytes.resize(kValues);
     return true;

@@ -253,6 +253,25 @@ void BM_WindowTableBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowTableBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Loading a cache file checks every value against its successors on every
+// core; the build on one core is the anchor (ratio build / load).
+void BM_WindowTableLoad(benchmark::State& state) {
+    const std::vector<std::uint8_t> file = Windows().FileBytes();
+    double ratio = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool built = engine::WindowTable::Build() != nullptr;
+        const auto t1 = std::chrono::steady_clock::now();
+        const bool loaded = engine::WindowTable::FromFileBytes(file) != nullptr;
+        const auto t2 = std::chrono::steady_clock::now();
+        if (!built || !loaded) state.SkipWithError("no table");
+        ratio = std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["build_over_load"] = ratio;
+    state.counters["threads"] = std::thread::hardware_concurrency();
+}
+BENCHMARK(BM_WindowTableLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 engine::Position RandomMidGame(std::mt19937_64& rng, int walls, bool builderToMove) {
     for (;;) {
         engine::Position p{8, 0, {static_cast<int>(rng() % 8) + 1, static_cast<int>(rng() % 8) + 1}, builderToMove};

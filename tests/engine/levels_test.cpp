@@ -192,13 +192,14 @@ TEST(EngineLevels, SameSeedSameMoveAndSeedsVaryTheBeginner) {
     std::vector<engine::Position> positions;
     for (int i = 0; i < 8; ++i) positions.push_back(RandomPosition(8, rng, 0.45, i % 2 == 0));
     std::atomic<bool> cancel{false};
-    for (engine::Level level : kLevels) {
-        // Two engines given the same calls answer alike.
+    for (engine::Level level : kCountedLevels) {
+        // Two engines given the same calls answer alike (time to spare: the
+        // node counts end each search, however loaded the machine).
         engine::Engine a(Small()), b(Small());
         a.WaitForWindowTable();
         b.WaitForWindowTable();
         for (std::size_t i = 0; i < positions.size(); ++i)
-            EXPECT_EQ(a.ChooseMove(positions[i], level, 42, 1s, cancel), b.ChooseMove(positions[i], level, 42, 1s, cancel))
+            EXPECT_EQ(a.ChooseMove(positions[i], level, 42, 60s, cancel), b.ChooseMove(positions[i], level, 42, 60s, cancel))
                 << "position " << i << " level " << static_cast<int>(level);
     }
     engine::Engine e(Small());

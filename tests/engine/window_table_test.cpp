@@ -195,6 +195,17 @@ TEST_F(WindowCache, EveryDamageIsRebuiltAndReplaced) {
              f[16 + 0] = 0;  // no walls, king on 0
              FixChecksum(f);
          }},
+        // Plausible, but not the game's: a proof would rest on it.
+        {"a value one above the game's", [](auto& f) {
+             f[16 + 0] += 1;  // no walls, king on 0
+             FixChecksum(f);
+         }},
+        {"a value one below the game's", [](auto& f) {
+             const std::size_t at = 16 + (std::size_t{0x5a5a5} & ~std::size_t{1 << 7}) * 20 + 7;
+             ASSERT_GT(f[at], 1);
+             f[at] -= 1;
+             FixChecksum(f);
+         }},
         {"more moves than open squares", [](auto& f) {
              // Every square walled but 0 and 1, king on 0: one move at most.
              const std::size_t walls = ((std::size_t{1} << 20) - 1) & ~std::size_t{3};
