@@ -45,11 +45,15 @@ KVR_HOT MoveList WallMoves(const InternalBoard& board, int reach, std::uint64_t 
 }
 
 KVR_HOT MoveList KingMoves(const InternalBoard& board, std::uint64_t tieSeed) {
+    const Bits open = ~board.walls & Geo().fieldMask[board.size];
     int score[64];
     MoveList list;
     for (Bits e = board.KingExits(); e; e &= e - 1) {
         int sq = LowestSquare(e);
-        score[sq] = FreeAround(board, sq);
+        // The squares the king reaches from there in one, two and three steps:
+        // a step into room is the likeliest to survive.
+        const Bits one = Spread(Bit(sq), open), two = Spread(one, open), three = Spread(two, open);
+        score[sq] = PopCount(one) + 2 * PopCount(two) + PopCount(three);
         list.squares[list.count++] = static_cast<std::uint8_t>(sq);
     }
     Order(list, score, tieSeed);
