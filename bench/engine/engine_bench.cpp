@@ -92,8 +92,8 @@ void BM_WindowTableGain(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowTableGain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The exact value of an n x n field from its start (7 x 7 stops after
-// ten minutes with the bounds it proved).
+// The exact value of an n x n field from its start, on one thread with the
+// game's tables (ten minutes at most: the bounds proved by then).
 void BM_SmallFieldValue(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     engine::EngineOptions o;
@@ -122,6 +122,7 @@ const SpeedUpCase kSpeedUpCases[] = {
     {"8x8_a", 8, "3,8 1,6 1,1 2,5 8,5 5,8 6,5 6,6 5,1 7,1 3,6 6,3 4,8 6,2"},
     {"8x8_b", 8, "4,8 4,5 2,7 7,4 8,8 5,3 8,1 8,7 2,8 4,7 4,3 2,4 1,3 3,6 3,7"},
     {"8x8_c", 8, "3,5 1,4 4,4 7,2 7,8 6,7 2,8 6,8 6,1 2,4 5,6 2,5 5,7 8,5 1,1 1,6"},
+    {"7x7_start", 7, ""},
 };
 
 engine::Position SpeedUpPosition(const SpeedUpCase& c) {
@@ -186,7 +187,7 @@ void BM_ThreadSpeedUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreadSpeedUp)
     ->ArgNames({"position", "threads"})
-    ->ArgsProduct({{0, 1, 2, 3}, {2, 4, 8, 14}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {2, 4, 8, 14}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
