@@ -10,6 +10,8 @@
 #include <functional>
 #include <thread>
 
+#include "engine/window_solve.h"
+
 namespace engine {
 
 namespace {
@@ -62,24 +64,8 @@ KVR_HOT void BuildLayer(std::uint8_t* v, int walls, unsigned t, unsigned threads
     for (unsigned w0 = t; w0 <= kAll; w0 += threads) {
         if (std::popcount(w0) != walls) continue;
         for (int p = 0; p < kSquares; ++p) {
-            if ((w0 & (1u << p)) || !(g.neighbours[p] & ~w0)) continue;
-            int best = 255;
-            const unsigned open = kAll & ~w0 & ~(1u << p);
-            // Walls beside the king first: they give the quick answers.
-            for (int pass = 0; pass < 2 && best > 1; ++pass)
-                for (unsigned f = open & (pass ? ~g.neighbours[p] : g.neighbours[p]); f; f &= f - 1) {
-                    const unsigned after = w0 | (1u << std::countr_zero(f));
-                    unsigned left = g.neighbours[p] & ~after;
-                    int value = 1;
-                    if (left) {
-                        int worst = 0;
-                        const std::uint8_t* row = v + static_cast<std::size_t>(after) * kSquares;
-                        for (; left && worst + 1 < best; left &= left - 1) worst = std::max<int>(worst, row[std::countr_zero(left)]);
-                        value = 1 + worst;
-                    }
-                    best = std::min(best, value);
-                    if (best == 1) break;
-                }
+            if (!WindowAsked(g.neighbours, w0, p)) continue;
+            const int best = WindowValue<kSquares>(v, g.neighbours, w0, p);
             v[static_cast<std::size_t>(w0) * kSquares + p] = static_cast<std::uint8_t>(best);
             highest = std::max(highest, best);
         }

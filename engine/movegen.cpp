@@ -45,7 +45,7 @@ KVR_HOT MoveList WallMoves(const InternalBoard& board, int reach, std::uint64_t 
 }
 
 KVR_HOT MoveList KingMoves(const InternalBoard& board, std::uint64_t tieSeed) {
-    const Bits open = ~board.walls & Geo().fieldMask[board.size];
+    const Bits open = ~board.walls;  // the outside of the field is walled
     int score[64];
     MoveList list;
     for (Bits e = board.KingExits(); e; e &= e - 1) {

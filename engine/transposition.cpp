@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
+
+#include "engine/shares.h"
 
 namespace engine {
 
@@ -28,32 +27,13 @@ bool Busy(std::uint64_t m) { return (m >> 32) & 1; }
 
 const std::uint64_t kEmpty = Pack(kNoSquare, 0, kNoUpper, kNoSquare);
 
+// Buckets set up on the caller's thread alone (4 MB).
+constexpr std::size_t kSmallTable = std::size_t{1} << 16;
+
 // Work a stored proof stands for: its budget.
 int Work(std::uint64_t m) {
     const int upper = UpperOf(m) == kNoUpper ? 0 : UpperOf(m);
     return std::max(LowerOf(m) - 1, upper);
-}
-
-// Runs work(from, to) over shares of [0, count) on every core; a small
-// count, or no thread to be had, on this thread alone.
-template <class F>
-void InShares(std::size_t count, F work) {
-    constexpr std::size_t kSmall = std::size_t{1} << 16;
-    const std::size_t threads = count < kSmall ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 64);
-    const std::size_t share = (count + threads - 1) / threads;
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    std::size_t done = share;
-    for (; done < count; done += share) {
-        try {
-            pool.emplace_back(work, done, std::min(count, done + share));
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work(0, std::min(count, share));
-    if (done < count) work(done, count);
-    for (auto& th : pool) th.join();
 }
 
 }  // namespace
@@ -76,7 +56,7 @@ TranspositionTable::TranspositionTable(std::size_t bytes) {
     // Gigabytes take seconds to set up on one core.
     buckets_.reset(static_cast<Bucket*>(::operator new(n * sizeof(Bucket), std::align_val_t{alignof(Bucket)})));
     mask_ = n - 1;
-    InShares(n, [this](std::size_t from, std::size_t to) { Empty(from, to, true); });
+    InShares(n, kSmallTable, [this](std::size_t from, std::size_t to) { Empty(from, to, true); });
 }
 
 void TranspositionTable::Empty(std::size_t from, std::size_t to, bool construct) {
@@ -91,7 +71,7 @@ void TranspositionTable::Empty(std::size_t from, std::size_t to, bool construct)
 }
 
 void TranspositionTable::Clear() {
-    InShares(mask_ + 1, [this](std::size_t from, std::size_t to) { Empty(from, to, false); });
+    InShares(mask_ + 1, kSmallTable, [this](std::size_t from, std::size_t to) { Empty(from, to, false); });
 }
 
 bool TranspositionTable::Find(std::uint64_t hash, Bits walls, int king, TableEntry& out) const {

@@ -7,10 +7,10 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "engine/cache_file.h"
+#include "engine/shares.h"
+#include "engine/window_solve.h"
 
 namespace engine {
 
@@ -76,55 +76,23 @@ std::uint64_t GetLittleEndian(const std::uint8_t* at, int bytes) {
     return value;
 }
 
-// Whether v is the value of walls w0 with the king on p, read off the values
-// of the wall sets one wall larger: the best wall reaches it, none does better.
-bool ExactValue(const std::uint8_t* v, unsigned w0, int p, int value) {
-    const WindowGeometry& g = WindowGeo();
-    if (w0 & (1u << p) || !(g.neighbours[p] & ~w0)) return value == 0;  // never asked
-    if (value < 1) return false;
-    bool reached = false;
-    // Walls beside the king first, as the build: the best wall is usually one.
-    const unsigned open = kAll & ~w0 & ~(1u << p);
-    for (int pass = 0; pass < 2; ++pass)
-        for (unsigned freeSq = open & (pass ? ~g.neighbours[p] : g.neighbours[p]); freeSq; freeSq &= freeSq - 1) {
-            const unsigned after = w0 | (1u << std::countr_zero(freeSq));
-            const std::uint8_t* row = v + static_cast<std::size_t>(after) * kSquares;
-            // The king's best step, read until it shows the wall does no better
-            // than value (or, until a wall reaches value, no better than more).
-            const int enough = reached ? value - 1 : value;
-            int worst = 0;
-            for (unsigned left = g.neighbours[p] & ~after; left && worst < enough; left &= left - 1)
-                worst = std::max<int>(worst, row[std::countr_zero(left)]);
-            if (worst + 1 < value) return false;  // this wall does better
-            reached = reached || worst + 1 == value;
-        }
-    return reached;
-}
-
-// Every value is checked against its successors, so a table that passes is
-// the game's own whoever wrote it; shares of wall sets go to every core.
+// Every value is solved again from its successors, so a table that passes
+// is the game's own whoever wrote it; the wall sets are shared out over the cores.
 bool ExactValues(const std::uint8_t* v) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-    constexpr unsigned kShare = 1u << 12;
-    std::atomic<unsigned> next{0};
+    const WindowGeometry& g = WindowGeo();
     std::atomic<bool> wrong{false};
-    auto check = [&] {
-        for (unsigned from; !wrong.load(std::memory_order_relaxed) && (from = next.fetch_add(kShare)) <= kAll;)
-            for (unsigned walls = from; walls < from + kShare; ++walls)
-                for (int p = 0; p < kSquares; ++p)
-                    if (!ExactValue(v, walls, p, v[static_cast<std::size_t>(walls) * kSquares + p])) {
-                        wrong = true;
-                        return;
-                    }
-    };
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(check);
-    } catch (const std::system_error&) {
-        // Fewer threads: the shares are taken by those there are.
-    }
-    check();
-    for (auto& th : pool) th.join();
+    InShares(std::size_t{kAll} + 1, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t walls = from; walls < to && !wrong.load(std::memory_order_relaxed); ++walls) {
+            const unsigned w0 = static_cast<unsigned>(walls);
+            for (int p = 0; p < kSquares; ++p) {
+                const bool asked = WindowAsked(g.neighbours, w0, p);
+                if (v[walls * kSquares + static_cast<std::size_t>(p)] != (asked ? WindowValue<kSquares>(v, g.neighbours, w0, p) : 0)) {
+                    wrong = true;
+                    return;
+                }
+            }
+        }
+    });
     return !wrong;
 }
 
@@ -178,26 +146,8 @@ std::unique_ptr<WindowTable> WindowTable::Build(const std::atomic<bool>* stop) {
         if (stop && (walls & 0xfff) == 0 && stop->load(std::memory_order_relaxed)) return nullptr;
         const unsigned w0 = static_cast<unsigned>(walls);
         for (int p = 0; p < kSquares; ++p) {
-            if (w0 & (1u << p)) continue;
-            if (!(g.neighbours[p] & ~w0)) continue;  // already walled in: never asked
-            int best = 255;
-            // Walls beside the king first: they give the quick answers.
-            const unsigned open = kAll & ~w0 & ~(1u << p);
-            for (int pass = 0; pass < 2 && best > 1; ++pass)
-                for (unsigned freeSq = open & (pass ? ~g.neighbours[p] : g.neighbours[p]); freeSq; freeSq &= freeSq - 1) {
-                    const int w = std::countr_zero(freeSq);
-                    const unsigned after = w0 | (1u << w);
-                    unsigned left = g.neighbours[p] & ~after;
-                    int value = 1;
-                    if (left) {
-                        int worst = 0;
-                        const std::uint8_t* row = &v[static_cast<std::size_t>(after) * kSquares];
-                        for (; left && worst + 1 < best; left &= left - 1) worst = std::max<int>(worst, row[std::countr_zero(left)]);
-                        value = 1 + worst;
-                    }
-                    best = std::min(best, value);
-                    if (best == 1) break;
-                }
+            if (!WindowAsked(g.neighbours, w0, p)) continue;
+            const int best = WindowValue<kSquares>(v.data(), g.neighbours, w0, p);
             v[static_cast<std::size_t>(w0) * kSquares + p] = static_cast<std::uint8_t>(best);
             table->maxValue_ = std::max(table->maxValue_, best);
         }
