@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/large_pages.h"
+
 #include "engine/position.h"
 
 namespace engine {
@@ -37,7 +39,7 @@ public:
     int LowerBound(const InternalBoard& board, Bits* zone, int enough = 64) const;
 
 private:
-    std::vector<std::uint8_t> values_;
+    LargePageVector<std::uint8_t> values_;
     int maxValue_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/large_pages.h"
 #include "engine/shares.h"
 
 namespace engine {
@@ -47,14 +48,14 @@ std::uint64_t TranspositionTable::Hash(Bits walls, int king) {
 }
 
 void TranspositionTable::Release::operator()(Bucket* buckets) const {
-    ::operator delete(buckets, std::align_val_t{alignof(Bucket)});
+    FreeLargePages(buckets);
 }
 
 TranspositionTable::TranspositionTable(std::size_t bytes) {
     std::size_t n = 1;
     while (n * 2 * sizeof(Bucket) <= bytes) n *= 2;
     // Gigabytes take seconds to set up on one core.
-    buckets_.reset(static_cast<Bucket*>(::operator new(n * sizeof(Bucket), std::align_val_t{alignof(Bucket)})));
+    buckets_.reset(static_cast<Bucket*>(AllocateLargePages(n * sizeof(Bucket))));
     mask_ = n - 1;
     InShares(n, kSmallTable, [this](std::size_t from, std::size_t to) { Empty(from, to, true); });
 }

@@ -65,7 +65,7 @@ private:
     };
     static_assert(sizeof(Bucket) == 64);
 
-    // The buckets live in raw memory, set up by every core at once.
+    // The buckets live in raw memory on large pages, set up by every core at once.
     struct Release {
         void operator()(Bucket* buckets) const;
     };

@@ -97,18 +97,18 @@ bool ExactValues(const std::uint8_t* v) {
 }
 
 // The values of a cache file, when every byte of it is as a build writes it.
-bool DecodeFile(std::vector<std::uint8_t>& bytes) {
+bool DecodeFile(const std::vector<std::uint8_t>& bytes, LargePageVector<std::uint8_t>& values) {
     if (bytes.size() != kFileBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
         GetLittleEndian(&bytes[8], 4) != kVersion || GetLittleEndian(&bytes[12], 4) != kValues)
         return false;
-    const std::uint8_t* values = bytes.data() + kHeaderBytes;
-    if (GetLittleEndian(values + kValues, 8) != Checksum(values, kValues) || !ExactValues(values)) return false;
-    std::memmove(bytes.data(), values, kValues);
-    bytes.resize(kValues);
-    return true;
+    const std::uint8_t* at = bytes.data() + kHeaderBytes;
+    if (GetLittleEndian(at + kValues, 8) != Checksum(at, kValues)) return false;
+    // Checked where the search reads them.
+    values.assign(at, at + kValues);
+    return ExactValues(values.data());
 }
 
-std::vector<std::uint8_t> EncodeFile(const std::vector<std::uint8_t>& values) {
+std::vector<std::uint8_t> EncodeFile(const LargePageVector<std::uint8_t>& values) {
     std::vector<std::uint8_t> bytes(kFileBytes);
     std::memcpy(bytes.data(), kMagic, sizeof kMagic);
     PutLittleEndian(&bytes[8], kVersion, 4);
@@ -139,7 +139,7 @@ std::string WindowTable::FileName() { return "window4x5-v1.bin"; }
 std::unique_ptr<WindowTable> WindowTable::Build(const std::atomic<bool>* stop) {
     const WindowGeometry& g = WindowGeo();
     auto table = std::make_unique<WindowTable>();
-    std::vector<std::uint8_t>& v = table->values_;
+    LargePageVector<std::uint8_t>& v = table->values_;
     v.assign((std::size_t{1} << kSquares) * kSquares, 0);
     // Supersets first: a wall set's successors are numerically larger.
     for (long walls = kAll; walls >= 0; --walls) {
@@ -155,10 +155,9 @@ std::unique_ptr<WindowTable> WindowTable::Build(const std::atomic<bool>* stop) {
     return table;
 }
 
-std::unique_ptr<WindowTable> WindowTable::FromFileBytes(std::vector<std::uint8_t> bytes) {
-    if (!DecodeFile(bytes)) return nullptr;
+std::unique_ptr<WindowTable> WindowTable::FromFileBytes(const std::vector<std::uint8_t>& bytes) {
     auto table = std::make_unique<WindowTable>();
-    table->values_ = std::move(bytes);
+    if (!DecodeFile(bytes, table->values_)) return nullptr;
     table->maxValue_ = *std::max_element(table->values_.begin(), table->values_.end());
     return table;
 }
@@ -172,7 +171,7 @@ std::unique_ptr<WindowTable> WindowTable::LoadOrBuild(const std::string& dir, co
     if (onDisk) {
         RemoveStaleTemporaries(dir);
         if (auto bytes = ReadRegularFileOfSize(path, kFileBytes))
-            if (auto table = FromFileBytes(std::move(*bytes))) return table;
+            if (auto table = FromFileBytes(*bytes)) return table;
     }
     auto table = Build(stop);
     // An unwritable cache only costs the next start a rebuild.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/large_pages.h"
+
 #include "engine/position.h"
 
 namespace engine {
@@ -34,7 +36,7 @@ public:
     static std::string FileName();
     // The table in the bytes of a cache file, when every byte is as a build
     // writes it; null otherwise. And the bytes of this table's cache file.
-    static std::unique_ptr<WindowTable> FromFileBytes(std::vector<std::uint8_t> bytes);
+    static std::unique_ptr<WindowTable> FromFileBytes(const std::vector<std::uint8_t>& bytes);
     std::vector<std::uint8_t> FileBytes() const;
 
     // Builder to move, king at p and walls w inside the window (bit = row * 5 + column).
@@ -47,10 +49,10 @@ public:
     // that reaches enough); zone gets the squares of the window that gave it.
     int LowerBound(const InternalBoard& board, Bits* zone, int enough = 64) const;
 
-    const std::vector<std::uint8_t>& Data() const { return values_; }
+    const LargePageVector<std::uint8_t>& Data() const { return values_; }
 
 private:
-    std::vector<std::uint8_t> values_;
+    LargePageVector<std::uint8_t> values_;
     int maxValue_ = 0;
 };
 
