@@ -4,8 +4,7 @@
 #include "engine/parallel.h"
 
 #include <algorithm>
-#include <mutex>
-#include <thread>
+#include <system_error>
 
 namespace engine {
 
@@ -16,6 +15,40 @@ ParallelSearch::ParallelSearch(TranspositionTable& table, int threads, const std
         searchers_.push_back(std::make_unique<Searcher>(table, windows));
         if (threads > 1) searchers_.back()->SetMarks(&marks_);
         searchers_.back()->SetLargeWindows(large);
+    }
+    for (std::size_t t = 1; t < searchers_.size(); ++t) {
+        try {
+            helpers_.emplace_back(&ParallelSearch::Serve, this, t);
+        } catch (const std::system_error&) {
+            searchers_.resize(t);  // search with the threads there are
+            break;
+        }
+    }
+}
+
+ParallelSearch::~ParallelSearch() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    for (auto& h : helpers_) h.join();
+}
+
+void ParallelSearch::Serve(std::size_t t) {
+    std::uint64_t seen = 0;
+    for (;;) {
+        const std::function<void(std::size_t)>* job = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return closing_ || question_ != seen; });
+            if (closing_) return;
+            seen = question_;
+            job = job_;
+        }
+        (*job)(t);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--busy_ == 0) idle_.notify_one();
     }
 }
 
@@ -33,7 +66,7 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
     std::optional<bool> answer;
     SearchLimits inner = limits;
     inner.release = &settled;
-    auto work = [&](std::size_t t) {
+    const std::function<void(std::size_t)> work = [&](std::size_t t) {
         Searcher& s = *searchers_[t];
         s.SetLimits(inner);
         Bits z = 0;
@@ -49,10 +82,19 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
         if (best) *best = move;
         settled = true;
     };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < searchers_.size(); ++t) pool.emplace_back(work, t);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = &work;
+        busy_ = helpers_.size();
+        ++question_;
+    }
+    wake_.notify_all();
     work(0);
-    for (auto& th : pool) th.join();
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [&] { return busy_ == 0; });
+        job_ = nullptr;
+    }
     // The flag dies here: no searcher may keep it.
     for (auto& s : searchers_) s->SetLimits(limits);
     return answer;

@@ -7,8 +7,13 @@
 // send them to different moves, the table passes their proofs on, and the
 // first to finish answers.
 
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/busy_marks.h"
@@ -18,8 +23,13 @@ namespace engine {
 
 class ParallelSearch {
 public:
+    // The helper threads start here and wait between questions (fewer when
+    // the system gives fewer).
     ParallelSearch(TranspositionTable& table, int threads, const std::atomic<const WindowTable*>* windows,
                    const LargeWindowTable* large = nullptr);
+    ~ParallelSearch();
+    ParallelSearch(const ParallelSearch&) = delete;
+    ParallelSearch& operator=(const ParallelSearch&) = delete;
 
     // Builder to move: does a wall sequence trap the king within n walls?
     // King to move: is every step trapped within n walls? Empty when the
@@ -37,8 +47,18 @@ public:
     std::uint64_t Nodes() const;
 
 private:
+    // Helper t's loop: each new question's share, until the pool closes.
+    void Serve(std::size_t t);
     BusyMarks marks_;
     std::vector<std::unique_ptr<Searcher>> searchers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::uint64_t question_ = 0;  // counts the questions handed out
+    std::size_t busy_ = 0;        // helpers still on the current question
+    bool closing_ = false;
+    std::vector<std::thread> helpers_;
 };
 
 // Iterative deepening over ParallelSearch until the value is proven or the
