@@ -52,6 +52,15 @@ void ParallelSearch::Serve(std::size_t t) {
     }
 }
 
+namespace {
+
+// The threads share out the moves of a question's top plies only: deeper
+// down, a thread sent to a later move mostly loses its move order, and
+// checking the marks costs a cache miss a move.
+int ShareFloor(int budget) { return std::max(Searcher::kMinShareFloor, budget - 3); }
+
+}  // namespace
+
 std::uint64_t ParallelSearch::Nodes() const {
     std::uint64_t nodes = 0;
     for (const auto& s : searchers_) nodes += s->Nodes();
@@ -69,6 +78,7 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
     const std::function<void(std::size_t)> work = [&](std::size_t t) {
         Searcher& s = *searchers_[t];
         s.SetLimits(inner);
+        s.SetShareFloor(ShareFloor(n));
         Bits z = 0;
         int move = -1;
         const bool result = builderToMove ? s.BuilderTraps(board, n, z, best ? &move : nullptr)

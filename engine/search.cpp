@@ -16,9 +16,6 @@ namespace {
 
 constexpr std::uint64_t kCheckInterval = 2048;
 
-// Threads share out the moves of nodes with at least this many walls left.
-constexpr int kShareFloor = 5;
-
 // A race: the builder's first walls, and the nodes of their first turns.
 constexpr int kRaceWalls = 4;
 constexpr std::uint64_t kFirstAllowance = 1000;
@@ -223,7 +220,7 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
     }
     // With helpers: walls whose position another thread is in come last;
     // the first wall, the likeliest to trap, is never put off.
-    const bool share = marks_ && n - 1 >= kShareFloor;
+    const bool share = marks_ && n - 1 >= shareFloor_;
     std::uint8_t later[64];
     int laterCount = 0;
     int tried = 0;
@@ -282,7 +279,7 @@ KVR_HOT bool Searcher::KingTrapped(const InternalBoard& board, int n, Bits& zone
     }
     MoveList steps = KingMoves(board, best ? rootSeed_ : 0);
     // With helpers: steps whose position another thread is in come last.
-    const bool share = marks_ && n >= kShareFloor;
+    const bool share = marks_ && n >= shareFloor_;
     std::uint8_t later[8];
     int laterCount = 0;
     for (int pass = 0; pass < 2; ++pass) {

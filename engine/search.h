@@ -38,7 +38,9 @@ struct Bounds {
     bool Exact() const { return lower == upper; }
 };
 
-class Searcher {
+// One a thread; its counters, written at every node, keep to cache lines of
+// their own.
+class alignas(64) Searcher {
 public:
     Searcher(TranspositionTable& table, const std::atomic<const WindowTable*>* windows = nullptr);
 
@@ -48,6 +50,9 @@ public:
     // Shared with the other searchers of one search: moves whose positions
     // another thread is searching are tried last (nullptr: alone).
     void SetMarks(BusyMarks* marks) { marks_ = marks; }
+    // With marks: the fewest walls left at which moves are shared out.
+    void SetShareFloor(int walls) { shareFloor_ = walls; }
+    static constexpr int kMinShareFloor = 5;
     // The 5 x 5 table, for bounds the smaller windows miss (nullptr: none).
     void SetLargeWindows(const LargeWindowTable* large) { large_ = large; }
     // The fewest walls left at which the builder's first walls race (below
@@ -104,6 +109,7 @@ private:
     int raceFloor_ = kDefaultRaceFloor;
     std::uint64_t rootSeed_ = 0;
     BusyMarks* marks_ = nullptr;
+    int shareFloor_ = kMinShareFloor;
     const LargeWindowTable* large_ = nullptr;
     static constexpr int kMaxBudget = 64;
     std::uint8_t killer_[kMaxBudget + 1];  // by budget: the last wall that trapped
