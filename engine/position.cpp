@@ -38,13 +38,6 @@ Geometry BuildGeometry() {
                 if (s & 4) std::swap(rr, cc);
                 g.map[n][s][sq] = static_cast<std::uint8_t>(rr * 8 + cc);
             }
-            for (int byte = 0; byte < 8; ++byte)
-                for (int v = 0; v < 256; ++v) {
-                    Bits out = 0;
-                    for (int b = 0; b < 8; ++b)
-                        if (v & (1 << b)) out |= Bit(g.map[n][s][byte * 8 + b]);
-                    g.byteTable[n][s][byte][v] = out;
-                }
         }
     }
     // Flips commute with each other; with the transpose the order matters.
@@ -82,21 +75,61 @@ Bits ToExternalWalls(int size, Bits internalWalls) {
     return out;
 }
 
+namespace {
+
+// The symmetries on squares of a field in rows and columns 0..size-1 (and
+// nothing outside it), with shifts instead of tables.
+Bits MirrorColumns(int size, Bits b) {
+    b = ((b >> 1) & 0x5555555555555555ull) | ((b & 0x5555555555555555ull) << 1);
+    b = ((b >> 2) & 0x3333333333333333ull) | ((b & 0x3333333333333333ull) << 2);
+    b = ((b >> 4) & 0x0f0f0f0f0f0f0f0full) | ((b & 0x0f0f0f0f0f0f0f0full) << 4);
+    return b >> (8 - size);
+}
+
+Bits MirrorRows(int size, Bits b) { return __builtin_bswap64(b) >> (8 * (8 - size)); }
+
+// Square r * 8 + c to c * 8 + r.
+Bits SwapRowsAndColumns(Bits b) {
+    Bits t = 0x0f0f0f0f00000000ull & (b ^ (b << 28));
+    b ^= t ^ (t >> 28);
+    t = 0x3333000033330000ull & (b ^ (b << 14));
+    b ^= t ^ (t >> 14);
+    t = 0x5500550055005500ull & (b ^ (b << 7));
+    b ^= t ^ (t >> 7);
+    return b;
+}
+
+}  // namespace
+
 Bits Transform(int size, int s, Bits b) {
-    const auto& t = Geo().byteTable[size][s];
-    return t[0][b & 0xff] | t[1][(b >> 8) & 0xff] | t[2][(b >> 16) & 0xff] | t[3][(b >> 24) & 0xff] |
-           t[4][(b >> 32) & 0xff] | t[5][(b >> 40) & 0xff] | t[6][(b >> 48) & 0xff] | t[7][(b >> 56) & 0xff];
+    const Bits field = Geo().fieldMask[size];
+    Bits x = b & field;
+    if (!x) return b;
+    if (s & 1) x = MirrorColumns(size, x);
+    if (s & 2) x = MirrorRows(size, x);
+    if (s & 4) x = SwapRowsAndColumns(x);
+    return x | (b & ~field);
 }
 
 Canonical Canonicalise(const InternalBoard& board) {
     const Geometry& g = Geo();
-    Bits field = g.fieldMask[board.size];
-    Bits inside = board.walls & field;
+    const int n = board.size;
+    const Bits field = g.fieldMask[n];
+    const Bits inside = board.walls & field;
     Canonical best{inside, board.king, 0};
-    for (int s = 1; s < 8; ++s) {
-        Bits w = Transform(board.size, s, inside);
-        int k = g.map[board.size][s][board.king];
-        if (w < best.walls || (w == best.walls && k < best.king)) best = {w, k, s};
+    if (inside) {
+        const Bits c = MirrorColumns(n, inside), r = MirrorRows(n, inside), cr = MirrorRows(n, c);
+        const Bits forms[8] = {inside, c, r, cr, SwapRowsAndColumns(inside), SwapRowsAndColumns(c),
+                               SwapRowsAndColumns(r), SwapRowsAndColumns(cr)};
+        for (int s = 1; s < 8; ++s) {
+            const int k = g.map[n][s][board.king];
+            if (forms[s] < best.walls || (forms[s] == best.walls && k < best.king)) best = {forms[s], k, s};
+        }
+    } else {
+        for (int s = 1; s < 8; ++s) {
+            const int k = g.map[n][s][board.king];
+            if (k < best.king) best = {0, k, s};
+        }
     }
     best.walls |= ~field;
     return best;

@@ -32,10 +32,10 @@ struct Geometry {
     Bits neighbours[64];   // the eight squares around a square, inside 8 x 8
     Bits ball[64][9];      // squares within Chebyshev distance d
     Bits fieldMask[kMaxSize + 1];  // squares of an n x n field
-    // Symmetries of an n x n field: square maps and byte lookup tables.
+    // Symmetries of an n x n field as square maps: bit 1 mirrors the
+    // columns, bit 2 the rows, then bit 4 swaps rows and columns.
     std::uint8_t map[kMaxSize + 1][8][64];
     std::uint8_t inverse[8];
-    Bits byteTable[kMaxSize + 1][8][8][256];
 };
 const Geometry& Geo();
 
