@@ -23,6 +23,31 @@ void Order(MoveList& list, const int* score, std::uint64_t tieSeed) {
     }
 }
 
+// As Order, for the long lists of walls: a counting sort on the score,
+// without the insertion sort's mispredicted branches.
+void OrderWalls(MoveList& list, const int* score, std::uint64_t tieSeed) {
+    if (tieSeed) {
+        Rng rng(tieSeed);
+        for (int i = list.count - 1; i > 0; --i) std::swap(list.squares[i], list.squares[rng.Below(i + 1)]);
+    }
+    constexpr int kScores = 256;  // a wall scores below 64 + 4 * 8 + 8 * 8
+    std::uint8_t count[kScores] = {};
+    int most = 0;
+    for (int i = 0; i < list.count; ++i) {
+        const int v = score[list.squares[i]];
+        ++count[v];
+        most = std::max(most, v);
+    }
+    std::uint8_t at[kScores];
+    for (int v = most, next = 0; v >= 0; --v) {
+        at[v] = static_cast<std::uint8_t>(next);
+        next += count[v];
+    }
+    std::uint8_t sorted[64];
+    for (int i = 0; i < list.count; ++i) sorted[at[score[list.squares[i]]]++] = list.squares[i];
+    std::copy(sorted, sorted + list.count, list.squares);
+}
+
 }  // namespace
 
 KVR_HOT MoveList WallMoves(const InternalBoard& board, int reach, std::uint64_t tieSeed) {
@@ -40,7 +65,7 @@ KVR_HOT MoveList WallMoves(const InternalBoard& board, int reach, std::uint64_t 
         score[sq] = s;
         list.squares[list.count++] = static_cast<std::uint8_t>(sq);
     }
-    Order(list, score, tieSeed);
+    OrderWalls(list, score, tieSeed);
     return list;
 }
 
