@@ -151,15 +151,19 @@ std::pair<double, std::uint64_t> TimedProof(const engine::Position& p, int threa
     return {s, nodes};
 }
 
+// Of three runs, or of seven where a run lasts under a second (there the
+// machine's noise is a large part of a run).
 double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* nodes) {
     std::vector<double> s;
-    for (int i = 0; i < 3; ++i) {
+    std::size_t runs = 3;
+    for (std::size_t i = 0; i < runs; ++i) {
         const auto [seconds, n] = TimedProof(p, threads);
         s.push_back(seconds);
         *nodes = n;
+        if (seconds < 1) runs = 7;
     }
     std::sort(s.begin(), s.end());
-    return s[1];
+    return s[s.size() / 2];
 }
 
 void BM_ThreadSpeedUp(benchmark::State& state) {
