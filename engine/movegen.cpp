@@ -9,11 +9,15 @@ namespace engine {
 
 namespace {
 
+// Equally good moves in a seeded order (0: as generated).
+void Shuffle(MoveList& list, std::uint64_t tieSeed) {
+    if (!tieSeed) return;
+    Rng rng(tieSeed);
+    for (int i = list.count - 1; i > 0; --i) std::swap(list.squares[i], list.squares[rng.Below(i + 1)]);
+}
+
 void Order(MoveList& list, const int* score, std::uint64_t tieSeed) {
-    if (tieSeed) {
-        Rng rng(tieSeed);
-        for (int i = list.count - 1; i > 0; --i) std::swap(list.squares[i], list.squares[rng.Below(i + 1)]);
-    }
+    Shuffle(list, tieSeed);
     // Insertion sort: short lists, stable, no allocation.
     for (int i = 1; i < list.count; ++i) {
         const std::uint8_t sq = list.squares[i];
@@ -26,10 +30,7 @@ void Order(MoveList& list, const int* score, std::uint64_t tieSeed) {
 // As Order, for the long lists of walls: a counting sort on the score,
 // without the insertion sort's mispredicted branches.
 void OrderWalls(MoveList& list, const int* score, std::uint64_t tieSeed) {
-    if (tieSeed) {
-        Rng rng(tieSeed);
-        for (int i = list.count - 1; i > 0; --i) std::swap(list.squares[i], list.squares[rng.Below(i + 1)]);
-    }
+    Shuffle(list, tieSeed);
     constexpr int kScores = 256;  // a wall scores below 64 + 4 * 8 + 8 * 8
     std::uint8_t count[kScores] = {};
     int most = 0;

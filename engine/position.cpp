@@ -116,20 +116,14 @@ Canonical Canonicalise(const InternalBoard& board) {
     const int n = board.size;
     const Bits field = g.fieldMask[n];
     const Bits inside = board.walls & field;
+    // The eight images share their mirrors (an empty set mirrors to itself).
+    const Bits c = MirrorColumns(n, inside), r = MirrorRows(n, inside), cr = MirrorRows(n, c);
+    const Bits forms[8] = {inside, c, r, cr, SwapRowsAndColumns(inside), SwapRowsAndColumns(c),
+                           SwapRowsAndColumns(r), SwapRowsAndColumns(cr)};
     Canonical best{inside, board.king, 0};
-    if (inside) {
-        const Bits c = MirrorColumns(n, inside), r = MirrorRows(n, inside), cr = MirrorRows(n, c);
-        const Bits forms[8] = {inside, c, r, cr, SwapRowsAndColumns(inside), SwapRowsAndColumns(c),
-                               SwapRowsAndColumns(r), SwapRowsAndColumns(cr)};
-        for (int s = 1; s < 8; ++s) {
-            const int k = g.map[n][s][board.king];
-            if (forms[s] < best.walls || (forms[s] == best.walls && k < best.king)) best = {forms[s], k, s};
-        }
-    } else {
-        for (int s = 1; s < 8; ++s) {
-            const int k = g.map[n][s][board.king];
-            if (k < best.king) best = {0, k, s};
-        }
+    for (int s = 1; s < 8; ++s) {
+        const int k = g.map[n][s][board.king];
+        if (forms[s] < best.walls || (forms[s] == best.walls && k < best.king)) best = {forms[s], k, s};
     }
     best.walls |= ~field;
     return best;
