@@ -65,12 +65,15 @@ inline Bits Spread(Bits region, Bits open) {
     return (row | (row << 8) | (row >> 8)) & open;
 }
 
-// The squares the king can still reach, its own included.
-inline Bits KingRegion(const InternalBoard& board) {
-    Bits region = Bit(board.king);
-    for (Bits grown; (grown = Spread(region, ~board.walls)) != region;) region = grown;
+// The squares of open reached from the king's square, its own included.
+inline Bits RegionWithin(int king, Bits open) {
+    Bits region = Bit(king);
+    for (Bits grown; (grown = Spread(region, open)) != region;) region = grown;
     return region;
 }
+
+// The squares the king can still reach, its own included.
+inline Bits KingRegion(const InternalBoard& board) { return RegionWithin(board.king, ~board.walls); }
 
 // Whether a set of squares fits a rows x columns box.
 inline bool FitsBox(Bits set, int rows, int columns) {

@@ -65,8 +65,8 @@ public:
 
     // Builder to move: true when a wall sequence traps the king within n
     // walls whatever it does; then *best holds the first wall. False: the
-    // king survives n walls and zone holds the squares the proof reads.
-    // Meaningless once Aborted().
+    // king survives n walls and zone holds the squares the proof reads: it
+    // stands with walls added anywhere else. Meaningless once Aborted().
     bool BuilderTraps(const InternalBoard& board, int n, Bits& zone, int* best = nullptr);
 
     // King to move (after the builder's wall): true when every step leads

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/search.h"
+#include "engine/window_table.h"
 #include "tests/engine/minimax.h"
 #include "tests/engine/test_cache.h"
 
@@ -115,6 +117,39 @@ TEST(EngineSearch, AgreesWithPlainMinimaxOnRandomFiveByFiveMidGameOnOneAndSevera
             }
         }
     }
+}
+
+// A king that survives n walls names the squares its proof reads; a wall on
+// any other open square must leave it surviving.
+TEST(EngineSearch, AWallOutsideTheSurvivorsZoneLeavesTheKingSurviving) {
+    std::mt19937_64 rng(31);
+    enginetest::Minimax m(5);
+    const auto windows = engine::WindowTable::LoadOrBuild(enginetest::TestCacheDir());
+    ASSERT_TRUE(windows);
+    const std::atomic<const engine::WindowTable*> ptr{windows.get()};
+    engine::TranspositionTable table(std::size_t{4} << 20);
+    int checked = 0;
+    for (int i = 0; i < 16; ++i) {
+        const engine::Position p = RandomPosition(5, rng, 0.36 + 0.02 * (i % 5), true);
+        const int king = engine::SquareBit(5, p.king);
+        const int value = m.Builder(p.walls, king);
+        // The largest budget it survives: the proof that reads the most.
+        if (const int n = value - 1; n > 0) {
+            engine::Searcher s(table, &ptr);
+            engine::Bits zone = 0;
+            ASSERT_FALSE(s.BuilderTraps(engine::ToBoard(p), n, zone)) << "position " << i << " n " << n;
+            for (int r = 1; r <= 5; ++r)
+                for (int c = 1; c <= 5; ++c) {
+                    const engine::Square q{c, r};
+                    const std::uint64_t bit = std::uint64_t{1} << engine::SquareBit(5, q);
+                    if (q == p.king || (p.walls & bit) || (zone & engine::Bit(engine::InternalSquare(q)))) continue;
+                    ++checked;
+                    EXPECT_FALSE(m.Traps(p.walls | bit, king, n))
+                        << "position " << i << " n " << n << ": a wall on " << c << "," << r << " outside the zone traps";
+                }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(EngineSearch, CancelStopsAnOpenEightByEightAnalysis) {
