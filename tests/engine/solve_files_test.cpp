@@ -295,6 +295,20 @@ TEST_F(SolveFiles, AFailedAppendStopsTheProof) {
     EXPECT_FALSE(progress.torn);
 }
 
+// The 8 x 8 proof so far, shipped for runs to go on from: every line whole
+// and checked, and what it claims within the field's range.
+TEST_F(SolveFiles, TheShippedEightByEightResultsResume) {
+    const std::string text = Read(fs::path(KVR_PROOFS_DIR) / "kvr-prove-8x8.results");
+    ASSERT_FALSE(text.empty());
+    solve::Progress progress;
+    std::string error;
+    ASSERT_TRUE(solve::ParseResults(text, 8, progress, error)) << error;
+    EXPECT_FALSE(progress.torn);
+    EXPECT_FALSE(progress.fresh);
+    EXPECT_GE(progress.lower, 2);
+    for (const auto& [wall, zone] : progress.survived) EXPECT_TRUE(wall >= 0 && wall < 64) << wall;
+}
+
 TEST_F(SolveFiles, TheCertificateReplacesALinkAndIsWrittenWhole) {
     const std::string results = Path("r.results"), cert = Path("c.cert");
     std::ofstream(Path("victim")) << "keep me\n";
