@@ -138,8 +138,9 @@ KVR_HOT int Searcher::QuickLower(const InternalBoard& board, Bits* zone, int cap
     }
     if (v >= 2) {
         // A window's value is that of the king's part of it: open squares
-        // it cannot reach inside the window may take walls.
-        if (zone) *zone = RegionWithin(board.king, z & ~board.walls);
+        // it cannot reach inside the window may take walls. Only a bound
+        // that answers the question needs the smaller zone.
+        if (zone) *zone = cap && v < cap ? z : RegionWithin(board.king, z & ~board.walls);
         return v;
     }
     // Two free exits: one wall cannot close both.
