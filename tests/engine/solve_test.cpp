@@ -6,15 +6,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/position.h"
+#include "engine/transposition.h"
+#include "engine/window_table.h"
 #include "game/review.h"
 #include "tools/solve/certificate.h"
 #include "tools/solve/options.h"
+#include "tools/solve/proof_parts.h"
 #include "tools/solve/prove.h"
 #include "tools/solve/results_file.h"
 
 #include "tests/engine/solve_run.h"
+#include "tests/engine/test_cache.h"
 
 namespace {
 
@@ -246,6 +252,31 @@ TEST_F(Prove, SmallFieldCertificateIsCheckedAndDamageRejected) {
     check = solve::CheckCertificate(solve::WriteCertificate(onWall));
     EXPECT_FALSE(check.ok);
     EXPECT_NE(check.reason.find("not on a free square"), std::string::npos);
+}
+
+// Walls read off at their smallest budget only up to a limit, and at the
+// budget they come with above it: the threads' pieces still fit together
+// into a strategy that checks, within the budget given.
+TEST(ProveStrategy, PiecesReadOffOnThreadsFitAtAnyExactLimit) {
+    const auto windows = engine::WindowTable::LoadOrBuild(enginetest::TestCacheDir());
+    const std::atomic<const engine::WindowTable*> ptr{windows.get()};
+    const engine::Board root = engine::ToBoard(engine::StartPosition(6));
+    const int all = std::numeric_limits<int>::max();
+    struct Case {
+        int budget, exactUpTo, used;
+    };
+    for (const Case k : {Case{15, all, 13}, Case{15, 0, 15}, Case{15, 5, 15}, Case{13, 9, 13}, Case{14, 12, 14}}) {
+        engine::TranspositionTable table(std::size_t{32} << 20);
+        solve::Certificate c;
+        c.size = 6;
+        c.king = solve::External(6, root.king);
+        int used = 0;
+        ASSERT_TRUE(solve::ExtractOnThreads(table, &ptr, nullptr, 4, root, k.budget, k.exactUpTo, c, &used));
+        EXPECT_EQ(used, k.used) << k.exactUpTo;
+        c.upper = used;
+        const solve::CheckReport r = solve::CheckCertificate(solve::WriteCertificate(c));
+        EXPECT_TRUE(r.ok && r.upperVerified) << k.budget << " " << k.exactUpTo << ": " << r.reason;
+    }
 }
 
 TEST_F(Prove, UpperBoundAloneHasACheckedCertificate) {

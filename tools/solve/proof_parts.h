@@ -6,15 +6,20 @@
 // file's words, reading strategies off a search and writing a certificate
 // that is checked before anything is claimed.
 
+#include <atomic>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/large_window.h"
 #include "engine/position.h"
 #include "engine/search.h"
+#include "engine/transposition.h"
+#include "engine/window_table.h"
 #include "tools/solve/certificate.h"
 #include "tools/solve/options.h"
 #include "tools/solve/results_file.h"
@@ -41,11 +46,23 @@ using Subtrees = std::vector<std::pair<engine::Board, int>>;
 // Positions read off, with the smallest budget that traps from each.
 using Done = std::map<std::pair<engine::Bits, int>, int>;
 
-// Builder strategy within budget walls from board, recorded move by move;
-// used gets the smallest budget that traps from board. With later, the
-// positions depth walls below are put there instead of being read off.
+// Builder strategy within budget walls from board, recorded move by move.
+// Each position's wall is read off at the smallest budget that traps when
+// that is at most exactUpTo, and at the budget it comes with otherwise;
+// used gets the root's. With later, the positions depth walls below are put
+// there instead of being read off.
 bool Extract(engine::Searcher& s, const engine::Board& board, int budget, Certificate& c, Done& done,
-             int* used = nullptr, Subtrees* later = nullptr, int depth = 0);
+             int* used = nullptr, Subtrees* later = nullptr, int depth = 0,
+             int exactUpTo = std::numeric_limits<int>::max());
+
+// The builder's strategy on threads: the top two walls by this thread, the
+// subtrees below them by workers, each with a searcher of its own on the
+// shared table. Each position is read off at a budget that depends on the
+// position alone (see Extract), so where two workers meet they agree on the
+// budget and either's wall serves.
+bool ExtractOnThreads(engine::TranspositionTable& table, const std::atomic<const engine::WindowTable*>* windows,
+                      const engine::LargeWindowTable* large, int threads, const engine::Board& root, int budget,
+                      int exactUpTo, Certificate& c, int* used);
 
 // The folder of path accepts a new file and path is not a folder.
 bool CanCreate(const std::string& path);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -43,10 +44,18 @@ namespace {
 constexpr int kKingStrategyMaxSize = 6;
 constexpr int kKingStrategyDefaultSize = 5;
 
+// Reading the builder's strategy off at each position's smallest budget
+// searches the budget below it, where the king survives: a proof as large
+// as the one just done when that budget is high. Up to 7 x 7 this costs
+// seconds and re-checks the lower bound at the root as well; beyond, only
+// budgets up to 13 are tried (a tenth of a second from the 8 x 8 start).
+constexpr int kExactEverywhereMaxSize = 7;
+constexpr int kExactUpTo = 13;
+
 }  // namespace
 
 bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c, Done& done, int* used,
-             Subtrees* later, int depth) {
+             Subtrees* later, int depth, int exactUpTo) {
     if (board.Enclosed()) return true;
     if (later && depth == 0) {
         later->push_back({board, budget});
@@ -57,8 +66,12 @@ bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c
     Bits zone = 0;
     int wall = -1;
     // The smallest budget that still traps keeps the certificate small.
+    // A position is read off at the same budget on every path: one whose
+    // smallest budget is above exactUpTo lies only below positions read off
+    // at the budget they came with, so it comes with the root's budget less
+    // the walls placed since.
     int use = budget;
-    for (int n = 1; n < budget; ++n)
+    for (int n = 1; n < budget && n <= exactUpTo; ++n)
         if (s.BuilderTraps(board, n, zone, &wall)) {
             use = n;
             break;
@@ -72,26 +85,19 @@ bool Extract(engine::Searcher& s, const Board& board, int budget, Certificate& c
     for (Bits e = after.KingExits(); e; e &= e - 1) {
         Board next = after;
         next.king = engine::LowestSquare(e);
-        if (!Extract(s, next, use - 1, c, done, nullptr, later, depth - 1)) return false;
+        if (!Extract(s, next, use - 1, c, done, nullptr, later, depth - 1, exactUpTo)) return false;
     }
     return true;
 }
 
-namespace {
-
-// The builder's strategy on threads: the top two walls by this thread, the
-// subtrees below them by workers, each with a searcher of its own on the
-// shared table. Each position's entry is read off at the smallest budget
-// that traps, its value, so where two workers meet they agree on the
-// budget and either's wall serves.
 bool ExtractOnThreads(engine::TranspositionTable& table, const std::atomic<const engine::WindowTable*>* windows,
                       const engine::LargeWindowTable* large, int threads, const Board& root, int budget,
-                      Certificate& c, int* used) {
+                      int exactUpTo, Certificate& c, int* used) {
     engine::Searcher top(table, windows);
     top.SetLargeWindows(large);
     Done done;
     Subtrees later;
-    if (!Extract(top, root, budget, c, done, used, threads > 1 ? &later : nullptr, 2)) return false;
+    if (!Extract(top, root, budget, c, done, used, threads > 1 ? &later : nullptr, 2, exactUpTo)) return false;
     std::set<std::pair<Bits, int>> seen;
     Subtrees todo;
     for (const auto& [board, n] : later)
@@ -111,7 +117,7 @@ bool ExtractOnThreads(engine::TranspositionTable& table, const std::atomic<const
                 if (next == todo.size() || !ok) return;
                 job = todo[next++];
             }
-            if (!Extract(s, job.first, job.second, parts[t], mine)) {
+            if (!Extract(s, job.first, job.second, parts[t], mine, nullptr, nullptr, 0, exactUpTo)) {
                 std::lock_guard<std::mutex> lock(mutex);
                 ok = false;
                 return;
@@ -124,6 +130,8 @@ bool ExtractOnThreads(engine::TranspositionTable& table, const std::atomic<const
     for (const Certificate& part : parts) c.moves.insert(part.moves.begin(), part.moves.end());
     return ok;
 }
+
+namespace {
 
 // King's strategy: the king survives budget more walls from board (builder
 // to move), with the walls outside the proof's zone filled in where that
@@ -243,6 +251,7 @@ int ProveCommand(const Options& options) {
     const std::string& resultsPath = files.results;
     const std::string& certPath = files.certificate;
     Progress& progress = files.progress;
+    const bool resumed = progress.lower > 1 || !progress.survived.empty();
     ResultsFile* results = files.log.get();
     std::atomic<bool> writeFailed{false};
     auto append = [&](const std::string& line) {
@@ -332,7 +341,10 @@ int ProveCommand(const Options& options) {
     c.king = External(size, root.king);
     c.walls = 0;
     int upper = 0;
-    if (!ExtractOnThreads(*table, &windowPtr, large.get(), threads, root, provenUpper, c, &upper)) {
+    const int exactUpTo = size <= kExactEverywhereMaxSize ? std::numeric_limits<int>::max() : kExactUpTo;
+    // Else a lower bound recorded in the results file is not searched again.
+    const bool lowerRechecked = exactUpTo >= lower - 1;
+    if (!ExtractOnThreads(*table, &windowPtr, large.get(), threads, root, provenUpper, exactUpTo, c, &upper)) {
         std::cerr << "kvr_solve: the strategy could not be read off the proof\n";
         return 1;
     }
@@ -365,7 +377,9 @@ int ProveCommand(const Options& options) {
         std::cout << "both bounds verified by the certificate\n";
     } else {
         std::cout << "value " << upper << "\n";
-        std::cout << "upper bound verified by the certificate; the lower bound rests on the search\n";
+        std::cout << "upper bound verified by the certificate; the lower bound rests on the search";
+        if (!lowerRechecked && resumed) std::cout << ", in part as recorded in " << resultsPath;
+        std::cout << "\n";
     }
     if (!append("value " + std::to_string(upper) + " certificate " + certPath)) return writeError();
     std::cout << "certificate " << certPath << " (" << check.positions << " positions)\n";
