@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -307,6 +308,26 @@ TEST_F(SolveFiles, TheShippedEightByEightResultsResume) {
     EXPECT_FALSE(progress.fresh);
     EXPECT_GE(progress.lower, 2);
     for (const auto& [wall, zone] : progress.survived) EXPECT_TRUE(wall >= 0 && wall < 64) << wall;
+}
+
+// The 8 x 8 certificate shipped beside it: the builder's strategy within
+// the upper bound the results file records, from the field's start.
+TEST_F(SolveFiles, TheShippedEightByEightCertificateChecks) {
+    const fs::path proofs(KVR_PROOFS_DIR);
+    solve::Progress progress;
+    std::string error;
+    ASSERT_TRUE(solve::ParseResults(Read(proofs / "kvr-prove-8x8.results"), 8, progress, error)) << error;
+    ASSERT_GT(progress.upper, 0);
+    const std::string cert = Path("kvr-prove-8x8.cert");
+    const std::string unpack = "gzip -dc '" + (proofs / "kvr-prove-8x8.cert.gz").string() + "' > '" + cert + "'";
+    ASSERT_EQ(std::system(unpack.c_str()), 0) << unpack;
+    const ToolRun r = RunSolve("--check " + cert);
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::string upper = std::to_string(progress.upper);
+    EXPECT_NE(r.out.find("upper bound " + upper + " verified: the builder's strategy walls the king in within " +
+                         upper + " walls from the start of the 8 x 8 field"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(SolveFiles, TheCertificateReplacesALinkAndIsWrittenWhole) {

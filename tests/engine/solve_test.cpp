@@ -342,6 +342,14 @@ TEST_F(Prove, ResumesFromTheResultsFile) {
     solve::Progress progress;
     EXPECT_TRUE(solve::ParseResults(log, 5, progress, error)) << error;  // every line whole and checked
 
+    // Once more from the finished file: the upper bound is proven again but
+    // recorded once.
+    r = RunSolve("--prove --size 5 --memory 32 --results " + results + " --certificate " + cert);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("value 10\n"), std::string::npos) << r.out;
+    const std::string again = Read(results);
+    EXPECT_EQ(again.find("\nupper 10 "), again.rfind("\nupper 10 ")) << again;
+
     std::ofstream(results, std::ios::trunc) << solve::ChecksummedLine("kvarelo-prove 2 size 5") << "\n";
     r = RunSolve("--prove --size 4 --results " + results + " --certificate " + cert);
     EXPECT_EQ(r.code, 2);

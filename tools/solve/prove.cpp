@@ -316,7 +316,8 @@ int ProveCommand(const Options& options) {
             if (!trapped) return Refuse("the search stopped unfinished", 1);
             if (*trapped) {
                 found = true;
-                append("upper " + std::to_string(budget) + " " + Name(w));
+                // A resumed run proves a recorded upper bound again: its line stays one.
+                if (progress.upper != budget) append("upper " + std::to_string(budget) + " " + Name(w));
                 break;
             }
             if (!append("survives " + std::to_string(budget) + " " + Name(w) + " " + Hex(zone))) break;
