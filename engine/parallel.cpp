@@ -4,9 +4,25 @@
 #include "engine/parallel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace engine {
+
+namespace {
+
+constexpr auto kWatch = std::chrono::milliseconds(2);
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
 
 ParallelSearch::ParallelSearch(TranspositionTable& table, int threads, const std::atomic<const WindowTable*>* windows,
                                const LargeWindowTable* large) {
@@ -30,6 +46,7 @@ ParallelSearch::~ParallelSearch() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
+        posted_.fetch_add(1, std::memory_order_release);  // ends the watching too
     }
     wake_.notify_all();
     for (auto& h : helpers_) h.join();
@@ -39,6 +56,10 @@ void ParallelSearch::Serve(std::size_t t) {
     std::uint64_t seen = 0;
     for (;;) {
         const std::function<void(std::size_t)>* job = nullptr;
+        // Questions come in quick succession, and a sleeping thread can take
+        // milliseconds to wake: watch for the next one a little first.
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        while (posted_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) Pause();
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return closing_ || question_ != seen; });
@@ -97,6 +118,7 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
         job_ = &work;
         busy_ = helpers_.size();
         ++question_;
+        posted_.store(question_, std::memory_order_release);
     }
     wake_.notify_all();
     work(0);

@@ -7,6 +7,7 @@
 // send them to different moves, the table passes their proofs on, and the
 // first to finish answers.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -56,6 +57,7 @@ private:
     std::condition_variable idle_;
     const std::function<void(std::size_t)>* job_ = nullptr;
     std::uint64_t question_ = 0;  // counts the questions handed out
+    std::atomic<std::uint64_t> posted_{0};  // question_, for helpers to watch without the lock
     std::size_t busy_ = 0;        // helpers still on the current question
     bool closing_ = false;
     std::vector<std::thread> helpers_;

@@ -14,7 +14,9 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint64_t kCheckInterval = 2048;
+// Nodes between looks at the limits: a helper stops within a fraction of a
+// millisecond of another thread's answer.
+constexpr std::uint64_t kCheckInterval = 256;
 
 // A race: the builder's first walls, and the nodes of their first turns.
 constexpr int kRaceWalls = 4;

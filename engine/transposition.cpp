@@ -114,6 +114,11 @@ void TranspositionTable::Store(Bits walls, int king, int lower, Bits zone, int u
         }
     }
     std::uint64_t m = target->meta.load(std::memory_order_relaxed);
+    // Nothing new for the position's own entry: its line stays unwritten,
+    // so the other threads' copies of it stay valid.
+    if (KingOf(m) == king && target->walls.load(std::memory_order_relaxed) == walls && lower <= LowerOf(m) &&
+        upper >= UpperOf(m))
+        return;
     if (Busy(m) || !target->meta.compare_exchange_strong(m, m + kVersionStep, std::memory_order_relaxed))
         return;  // another writer has it: the store is dropped
     std::atomic_thread_fence(std::memory_order_release);
