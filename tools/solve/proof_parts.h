@@ -43,7 +43,7 @@ inline PositionKey Key(const engine::Board& board) {
 
 // Positions left to workers: the builder's, with their budgets.
 using Subtrees = std::vector<std::pair<engine::Board, int>>;
-// Positions read off, with the smallest budget that traps from each.
+// Positions read off, with the budget each was read off at.
 using Done = std::map<std::pair<engine::Bits, int>, int>;
 
 // Builder strategy within budget walls from board, recorded move by move.
