@@ -46,7 +46,7 @@ ParallelSearch::~ParallelSearch() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
-        posted_.fetch_add(1, std::memory_order_release);  // ends the watching too
+        question_.fetch_add(1, std::memory_order_release);  // ends the watching too
     }
     wake_.notify_all();
     for (auto& h : helpers_) h.join();
@@ -59,7 +59,7 @@ void ParallelSearch::Serve(std::size_t t) {
         // Questions come in quick succession, and a sleeping thread can take
         // milliseconds to wake: watch for the next one a little first.
         const auto until = std::chrono::steady_clock::now() + kWatch;
-        while (posted_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) Pause();
+        while (question_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) Pause();
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return closing_ || question_ != seen; });
@@ -117,8 +117,7 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = &work;
         busy_ = helpers_.size();
-        ++question_;
-        posted_.store(question_, std::memory_order_release);
+        question_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     work(0);

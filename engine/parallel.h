@@ -56,8 +56,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     const std::function<void(std::size_t)>* job_ = nullptr;
-    std::uint64_t question_ = 0;  // counts the questions handed out
-    std::atomic<std::uint64_t> posted_{0};  // question_, for helpers to watch without the lock
+    // Counts the questions handed out; written under mutex_, watched without it.
+    std::atomic<std::uint64_t> question_{0};
     std::size_t busy_ = 0;        // helpers still on the current question
     bool closing_ = false;
     std::vector<std::thread> helpers_;
