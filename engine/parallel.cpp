@@ -32,12 +32,30 @@ ParallelSearch::ParallelSearch(TranspositionTable& table, int threads, const std
         if (threads > 1) searchers_.back()->SetMarks(&marks_);
         searchers_.back()->SetLargeWindows(large);
     }
-    for (std::size_t t = 1; t < searchers_.size(); ++t) {
+    // The first helper starts the others: the search begins meanwhile, and
+    // each helper joins the question in hand once it runs.
+    helpers_.resize(searchers_.size() - 1);
+    wanted_ = helpers_.size();
+    if (wanted_ == 0) return;
+    try {
+        helpers_[0] = std::thread(&ParallelSearch::Serve, this, 1);
+    } catch (const std::system_error&) {
+        wanted_ = 0;  // search alone
+    }
+}
+
+void ParallelSearch::StartHelpers() {
+    for (std::size_t t = 2; t <= helpers_.size(); ++t) {
         try {
-            helpers_.emplace_back(&ParallelSearch::Serve, this, t);
+            helpers_[t - 1] = std::thread(&ParallelSearch::Serve, this, t);
         } catch (const std::system_error&) {
-            searchers_.resize(t);  // search with the threads there are
-            break;
+            // Search with the threads there are.
+            std::lock_guard<std::mutex> lock(mutex_);
+            const std::size_t missing = wanted_ - (t - 1);
+            wanted_ -= missing;
+            if (question_.load(std::memory_order_relaxed) > 0) behind_ -= missing;
+            idle_.notify_all();
+            return;
         }
     }
 }
@@ -49,13 +67,16 @@ ParallelSearch::~ParallelSearch() {
         question_.fetch_add(1, std::memory_order_release);  // ends the watching too
     }
     wake_.notify_all();
-    for (auto& h : helpers_) h.join();
+    // The first helper has started the others by the time it ends.
+    for (auto& h : helpers_)
+        if (h.joinable()) h.join();
 }
 
 void ParallelSearch::Serve(std::size_t t) {
+    if (t == 1) StartHelpers();
     std::uint64_t seen = 0;
     for (;;) {
-        const std::function<void(std::size_t)>* job = nullptr;
+        std::shared_ptr<const Job> job;
         // Questions come in quick succession, and a sleeping thread can take
         // milliseconds to wake: watch for the next one a little first.
         const auto until = std::chrono::steady_clock::now() + kWatch;
@@ -68,9 +89,20 @@ void ParallelSearch::Serve(std::size_t t) {
             job = job_;
         }
         (*job)(t);
+        job.reset();
         std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) idle_.notify_one();
+        if (question_.load(std::memory_order_relaxed) == seen && --behind_ == 0) idle_.notify_all();
     }
+}
+
+void ParallelSearch::Quiesce() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [&] { return behind_ == 0; });
+}
+
+void ParallelSearch::SetRaceFloor(int walls) {
+    Quiesce();
+    for (auto& s : searchers_) s->SetRaceFloor(walls);
 }
 
 namespace {
@@ -82,7 +114,8 @@ int ShareFloor(int budget) { return std::max(Searcher::kMinShareFloor, budget - 
 
 }  // namespace
 
-std::uint64_t ParallelSearch::Nodes() const {
+std::uint64_t ParallelSearch::Nodes() {
+    Quiesce();
     std::uint64_t nodes = 0;
     for (const auto& s : searchers_) nodes += s->Nodes();
     return nodes;
@@ -90,45 +123,55 @@ std::uint64_t ParallelSearch::Nodes() const {
 
 std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builderToMove, int n, const SearchLimits& limits,
                                         Bits* zone, int* best) {
-    // Set by the first searcher to finish; the others stop.
-    std::atomic<bool> settled{false};
-    std::mutex mutex;
-    std::optional<bool> answer;
+    // What the threads share of one question; it lives as long as a thread is on it.
+    struct State {
+        InternalBoard board;
+        std::atomic<bool> settled{false};  // set by the first searcher to finish; the others stop
+        std::mutex mutex;
+        std::optional<bool> answer;
+        Bits zone = 0;
+        int best = -1;
+    };
+    const auto state = std::make_shared<State>();
+    state->board = board;
     SearchLimits inner = limits;
-    inner.release = &settled;
-    const std::function<void(std::size_t)> work = [&](std::size_t t) {
+    inner.release = &state->settled;
+    const bool wantBest = best != nullptr;
+    auto job = std::make_shared<const Job>([this, state, inner, builderToMove, n, wantBest](std::size_t t) {
         Searcher& s = *searchers_[t];
         s.SetLimits(inner);
         s.SetShareFloor(ShareFloor(n));
         Bits z = 0;
         int move = -1;
-        const bool result = builderToMove ? s.BuilderTraps(board, n, z, best ? &move : nullptr)
-                                          : s.KingTrapped(board, n, z, best ? &move : nullptr);
+        const bool result = builderToMove ? s.BuilderTraps(state->board, n, z, wantBest ? &move : nullptr)
+                                          : s.KingTrapped(state->board, n, z, wantBest ? &move : nullptr);
         // Only a searcher that ran to the end has proven anything.
         if (s.Aborted()) return;
-        std::lock_guard<std::mutex> lock(mutex);
-        if (answer) return;
-        answer = result;
-        if (zone) *zone = z;
-        if (best) *best = move;
-        settled = true;
-    };
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->answer) return;
+        state->answer = result;
+        state->zone = z;
+        state->best = move;
+        state->settled = true;
+    });
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &work;
-        busy_ = helpers_.size();
+        job_ = job;
+        behind_ = wanted_;
         question_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
-    work(0);
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [&] { return busy_ == 0; });
-        job_ = nullptr;
+    (*job)(0);
+    // The caller's limits stopped this thread: the helpers may still answer.
+    if (!state->settled.load(std::memory_order_acquire)) Quiesce();
+    // The flag dies with the question: this thread's searcher may not keep it.
+    searchers_[0]->SetLimits(limits);
+    std::lock_guard<std::mutex> lock(state->mutex);
+    if (state->answer) {
+        if (zone) *zone = state->zone;
+        if (best) *best = state->best;
     }
-    // The flag dies here: no searcher may keep it.
-    for (auto& s : searchers_) s->SetLimits(limits);
-    return answer;
+    return state->answer;
 }
 
 Bounds SolveParallel(const InternalBoard& board, bool builderToMove, TranspositionTable& table, int threads,

@@ -24,8 +24,8 @@ namespace engine {
 
 class ParallelSearch {
 public:
-    // The helper threads start here and wait between questions (fewer when
-    // the system gives fewer).
+    // The helper threads start from here and wait between questions (fewer
+    // when the system gives fewer).
     ParallelSearch(TranspositionTable& table, int threads, const std::atomic<const WindowTable*>* windows,
                    const LargeWindowTable* large = nullptr);
     ~ParallelSearch();
@@ -35,31 +35,39 @@ public:
     // Builder to move: does a wall sequence trap the king within n walls?
     // King to move: is every step trapped within n walls? Empty when the
     // limits stopped every thread first; zone and best as the Searcher gives
-    // them, from the thread that answered.
+    // them, from the thread that answered. Returns once answered: helpers
+    // that are late to see it (a thread the system put aside) stop on their
+    // own and join the next question.
     std::optional<bool> Ask(const InternalBoard& board, bool builderToMove, int n, const SearchLimits& limits,
                             Bits* zone = nullptr, int* best = nullptr);
 
     // See Searcher::SetRaceFloor.
-    void SetRaceFloor(int walls) {
-        for (auto& s : searchers_) s->SetRaceFloor(walls);
-    }
-    int Threads() const { return static_cast<int>(searchers_.size()); }
+    void SetRaceFloor(int walls);
     Searcher& First() { return *searchers_[0]; }
-    std::uint64_t Nodes() const;
+    // Once every helper is done with the latest question.
+    std::uint64_t Nodes();
 
 private:
+    using Job = std::function<void(std::size_t)>;
     // Helper t's loop: each new question's share, until the pool closes.
     void Serve(std::size_t t);
+    // The first helper's start: helpers 2 and on.
+    void StartHelpers();
+    // Waits until every helper has finished the latest question.
+    void Quiesce();
     BusyMarks marks_;
     std::vector<std::unique_ptr<Searcher>> searchers_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    const std::function<void(std::size_t)>* job_ = nullptr;
+    // The latest question; a helper still on an earlier one keeps that alive.
+    std::shared_ptr<const Job> job_;
     // Counts the questions handed out; written under mutex_, watched without it.
     std::atomic<std::uint64_t> question_{0};
-    std::size_t busy_ = 0;        // helpers still on the current question
+    std::size_t wanted_ = 0;   // helpers started or still to start
+    std::size_t behind_ = 0;   // of those, not yet done with the latest question
     bool closing_ = false;
+    // Slot t - 1 for helper t; the first fills the others.
     std::vector<std::thread> helpers_;
 };
 
