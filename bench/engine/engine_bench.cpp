@@ -10,6 +10,7 @@
 // as many idle cores as it asks for: --benchmark_filter=ThreadSpeedUp)
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <fstream>
@@ -137,31 +138,50 @@ engine::Position SpeedUpPosition(const SpeedUpCase& c) {
     return p;
 }
 
-// Seconds and nodes of one proof of the position on threads threads.
+// CPU seconds the process has used.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Seconds and nodes of one proof of the position on threads threads; with
+// cpu, the CPU seconds the process used meanwhile.
 std::pair<double, std::uint64_t> TimedProof(const engine::Position& p, int threads,
-                                            const engine::LargeWindowTable* large = nullptr) {
+                                            const engine::LargeWindowTable* large = nullptr, double* cpu = nullptr) {
     static engine::TranspositionTable table(std::size_t{256} << 20);
     table.Clear();
     std::atomic<const engine::WindowTable*> ptr{&Windows()};
     std::uint64_t nodes = 0;
+    const double c0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     const engine::Bounds b = engine::SolveParallel(engine::ToBoard(p), p.builderToMove, table, threads, &ptr, {}, &nodes, large);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (cpu) *cpu = CpuSeconds() - c0;
     if (!b.Exact()) return {0, 0};
     return {s, nodes};
 }
 
 // Of three runs, or of seven where a run lasts under a second (there the
-// machine's noise is a large part of a run).
-double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* nodes) {
+// machine's noise is a large part of a run). With cpuShare: the part of the
+// threads' time the system gave them a core (below 1 when other work, or
+// the host under a virtual machine, takes cores away; helpers that wait for
+// a question spin for a moment and count as busy).
+double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* nodes, double* cpuShare = nullptr) {
     std::vector<double> s;
     std::size_t runs = 3;
+    double wall = 0, cpu = 0;
     for (std::size_t i = 0; i < runs; ++i) {
-        const auto [seconds, n] = TimedProof(p, threads);
+        double c = 0;
+        const auto [seconds, n] = TimedProof(p, threads, nullptr, &c);
         s.push_back(seconds);
+        wall += seconds;
+        cpu += c;
         *nodes = n;
         if (seconds < 1) runs = 7;
     }
+    if (cpuShare) *cpuShare = wall > 0 ? cpu / (wall * threads) : 0;
     std::sort(s.begin(), s.end());
     return s[s.size() / 2];
 }
@@ -171,7 +191,7 @@ void BM_ThreadSpeedUp(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(1));
     const engine::Position p = SpeedUpPosition(c);
     Windows();
-    double anchor = 0, seconds = 0;
+    double anchor = 0, seconds = 0, cpuShare = 0;
     std::uint64_t anchorNodes = 0, nodes = 0;
     // The anchor once a position, in the same run.
     static std::map<int, std::pair<double, std::uint64_t>> anchors;
@@ -181,13 +201,14 @@ void BM_ThreadSpeedUp(benchmark::State& state) {
             anchors[static_cast<int>(state.range(0))] = {a, anchorNodes};
         }
         std::tie(anchor, anchorNodes) = anchors[static_cast<int>(state.range(0))];
-        seconds = MedianSeconds(p, threads, &nodes);
+        seconds = MedianSeconds(p, threads, &nodes, &cpuShare);
     }
     state.SetLabel(c.name);
     state.counters["one_thread_s"] = anchor;
     state.counters["one_thread_nodes"] = static_cast<double>(anchorNodes);
     state.counters["speed_up"] = seconds > 0 ? anchor / seconds : 0;
     state.counters["node_ratio"] = anchorNodes ? static_cast<double>(nodes) / static_cast<double>(anchorNodes) : 0;
+    state.counters["cpu_share"] = cpuShare;
 }
 BENCHMARK(BM_ThreadSpeedUp)
     ->ArgNames({"position", "threads"})
