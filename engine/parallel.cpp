@@ -32,30 +32,12 @@ ParallelSearch::ParallelSearch(TranspositionTable& table, int threads, const std
         if (threads > 1) searchers_.back()->SetMarks(&marks_);
         searchers_.back()->SetLargeWindows(large);
     }
-    // The first helper starts the others: the search begins meanwhile, and
-    // each helper joins the question in hand once it runs.
-    helpers_.resize(searchers_.size() - 1);
-    wanted_ = helpers_.size();
-    if (wanted_ == 0) return;
-    try {
-        helpers_[0] = std::thread(&ParallelSearch::Serve, this, 1);
-    } catch (const std::system_error&) {
-        wanted_ = 0;  // search alone
-    }
-}
-
-void ParallelSearch::StartHelpers() {
-    for (std::size_t t = 2; t <= helpers_.size(); ++t) {
+    for (std::size_t t = 1; t < searchers_.size(); ++t) {
         try {
-            helpers_[t - 1] = std::thread(&ParallelSearch::Serve, this, t);
+            helpers_.emplace_back(&ParallelSearch::Serve, this, t);
         } catch (const std::system_error&) {
-            // Search with the threads there are.
-            std::lock_guard<std::mutex> lock(mutex_);
-            const std::size_t missing = wanted_ - (t - 1);
-            wanted_ -= missing;
-            if (question_.load(std::memory_order_relaxed) > 0) behind_ -= missing;
-            idle_.notify_all();
-            return;
+            searchers_.resize(t);  // search with the threads there are
+            break;
         }
     }
 }
@@ -67,13 +49,10 @@ ParallelSearch::~ParallelSearch() {
         question_.fetch_add(1, std::memory_order_release);  // ends the watching too
     }
     wake_.notify_all();
-    // The first helper has started the others by the time it ends.
-    for (auto& h : helpers_)
-        if (h.joinable()) h.join();
+    for (auto& h : helpers_) h.join();
 }
 
 void ParallelSearch::Serve(std::size_t t) {
-    if (t == 1) StartHelpers();
     std::uint64_t seen = 0;
     for (;;) {
         std::shared_ptr<const Job> job;
@@ -157,7 +136,7 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = job;
-        behind_ = wanted_;
+        behind_ = helpers_.size();
         question_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();

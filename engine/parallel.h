@@ -24,8 +24,8 @@ namespace engine {
 
 class ParallelSearch {
 public:
-    // The helper threads start from here and wait between questions (fewer
-    // when the system gives fewer).
+    // The helper threads start here and wait between questions (fewer when
+    // the system gives fewer).
     ParallelSearch(TranspositionTable& table, int threads, const std::atomic<const WindowTable*>* windows,
                    const LargeWindowTable* large = nullptr);
     ~ParallelSearch();
@@ -51,8 +51,6 @@ private:
     using Job = std::function<void(std::size_t)>;
     // Helper t's loop: each new question's share, until the pool closes.
     void Serve(std::size_t t);
-    // The first helper's start: helpers 2 and on.
-    void StartHelpers();
     // Waits until every helper has finished the latest question.
     void Quiesce();
     BusyMarks marks_;
@@ -64,10 +62,8 @@ private:
     std::shared_ptr<const Job> job_;
     // Counts the questions handed out; written under mutex_, watched without it.
     std::atomic<std::uint64_t> question_{0};
-    std::size_t wanted_ = 0;   // helpers started or still to start
-    std::size_t behind_ = 0;   // of those, not yet done with the latest question
+    std::size_t behind_ = 0;  // helpers not yet done with the latest question
     bool closing_ = false;
-    // Slot t - 1 for helper t; the first fills the others.
     std::vector<std::thread> helpers_;
 };
 

@@ -15,11 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/large_window.h"
 #include "engine/position.h"
 #include "engine/search.h"
 #include "engine/transposition.h"
-#include "engine/window_table.h"
 #include "tools/solve/certificate.h"
 #include "tools/solve/options.h"
 #include "tools/solve/results_file.h"
