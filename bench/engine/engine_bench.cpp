@@ -5,18 +5,21 @@
 // against the same search without it), the time to prove each small field,
 // the master's time per move on mid-game 8 x 8 positions, the window
 // table's build, how often each level keeps the exact value, and the
-// threaded search's speed-up against one thread.
+// threaded search's speed-up against one thread and against as many
+// one-thread proofs side by side.
 // Run on one core: taskset -c N build/bench/engine_bench (the speed-up on
 // as many idle cores as it asks for: --benchmark_filter=ThreadSpeedUp)
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <thread>
-#include <tuple>
 #include <memory>
 #include <random>
 #include <string>
@@ -163,14 +166,15 @@ std::pair<double, std::uint64_t> TimedProof(const engine::Position& p, int threa
     return {s, nodes};
 }
 
-// Of three runs, or of seven where a run lasts under a second (there the
-// machine's noise is a large part of a run). With cpuShare: the part of the
-// threads' time the system gave them a core (below 1 when other work, or
-// the host under a virtual machine, takes cores away; helpers that wait for
-// a question spin for a moment and count as busy).
-double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* nodes, double* cpuShare = nullptr) {
+// Of three runs (or as many as runs says), or of seven where a run lasts
+// under a second (there the machine's noise is a large part of a run).
+// With cpuShare: the part of the threads' time the system gave them a core
+// (below 1 when other work, or the host under a virtual machine, takes
+// cores away; helpers that wait for a question spin for a moment and count
+// as busy).
+double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* nodes, double* cpuShare = nullptr,
+                     std::size_t runs = 3) {
     std::vector<double> s;
-    std::size_t runs = 3;
     double wall = 0, cpu = 0;
     for (std::size_t i = 0; i < runs; ++i) {
         double c = 0;
@@ -186,28 +190,112 @@ double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* node
     return s[s.size() / 2];
 }
 
+// The cores this process may run on.
+std::vector<int> AllowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) cores.push_back(c);
+    return cores;
+}
+
+// The one-thread proof on each core in turn. Cores of a virtual machine can
+// differ: here some ran this search 1.5 x slower than others, while plain
+// arithmetic ran alike on all, so a single unpinned anchor is a draw of a
+// core. The mean is the time one expects on a core the system picks. One
+// run a core where a run lasts a second or more.
+struct OneThread {
+    double mean = 0, fastest = 0;
+    std::uint64_t nodes = 0;
+};
+
+OneThread OneThreadOnEachCore(const engine::Position& p) {
+    const pthread_t self = pthread_self();
+    cpu_set_t before;
+    if (pthread_getaffinity_np(self, sizeof before, &before) != 0) return {};
+    OneThread r;
+    std::size_t counted = 0;
+    for (const int core : AllowedCores()) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        if (pthread_setaffinity_np(self, sizeof one, &one) != 0) continue;
+        const double s = MedianSeconds(p, 1, &r.nodes, nullptr, 1);
+        r.mean += s;
+        r.fastest = counted++ ? std::min(r.fastest, s) : s;
+    }
+    pthread_setaffinity_np(self, sizeof before, &before);
+    if (counted) r.mean /= static_cast<double>(counted);
+    return r;
+}
+
+// What the machine gives to this work: threads one-thread proofs at once,
+// each on a table of its own, as the sum of their speeds in mean cores
+// (threads when running them side by side costs nothing). Median of seven
+// rounds, or of three where a proof lasts a second or more.
+double SideBySide(const engine::Position& p, int threads, double meanCore) {
+    static std::vector<std::unique_ptr<engine::TranspositionTable>> tables;
+    while (tables.size() < static_cast<std::size_t>(threads))
+        tables.push_back(std::make_unique<engine::TranspositionTable>(std::size_t{256} << 20));
+    std::atomic<const engine::WindowTable*> ptr{&Windows()};
+    const engine::InternalBoard board = engine::ToBoard(p);
+    std::vector<double> rounds;
+    for (int round = 0; round < (meanCore < 1 ? 7 : 3); ++round) {
+        for (int t = 0; t < threads; ++t) tables[t]->Clear();
+        std::vector<double> seconds(threads, 0);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                // Start together, so that each proof runs beside the others.
+                ready.fetch_add(1);
+                while (ready.load() < threads) std::this_thread::yield();
+                const auto t0 = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(
+                    engine::SolveParallel(board, p.builderToMove, *tables[t], 1, &ptr, {}, nullptr));
+                seconds[t] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            });
+        for (auto& th : pool) th.join();
+        double speed = 0;
+        for (const double s : seconds) speed += s > 0 ? meanCore / s : 0;
+        rounds.push_back(speed);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+// speed_up is against the mean core, speed_up_fastest against the fastest;
+// side_by_side is what the machine gives at this many threads, in mean
+// cores, and of_side_by_side is speed_up over it.
 void BM_ThreadSpeedUp(benchmark::State& state) {
     const SpeedUpCase& c = kSpeedUpCases[state.range(0)];
     const int threads = static_cast<int>(state.range(1));
     const engine::Position p = SpeedUpPosition(c);
     Windows();
-    double anchor = 0, seconds = 0, cpuShare = 0;
-    std::uint64_t anchorNodes = 0, nodes = 0;
+    double seconds = 0, cpuShare = 0, sideBySide = 0;
+    std::uint64_t nodes = 0;
     // The anchor once a position, in the same run.
-    static std::map<int, std::pair<double, std::uint64_t>> anchors;
+    static std::map<int, OneThread> anchors;
+    OneThread one;
     for (auto _ : state) {
-        if (!anchors.count(static_cast<int>(state.range(0)))) {
-            const double a = MedianSeconds(p, 1, &anchorNodes);
-            anchors[static_cast<int>(state.range(0))] = {a, anchorNodes};
-        }
-        std::tie(anchor, anchorNodes) = anchors[static_cast<int>(state.range(0))];
+        if (!anchors.count(static_cast<int>(state.range(0))))
+            anchors[static_cast<int>(state.range(0))] = OneThreadOnEachCore(p);
+        one = anchors[static_cast<int>(state.range(0))];
         seconds = MedianSeconds(p, threads, &nodes, &cpuShare);
+        sideBySide = SideBySide(p, threads, one.mean);
     }
     state.SetLabel(c.name);
-    state.counters["one_thread_s"] = anchor;
-    state.counters["one_thread_nodes"] = static_cast<double>(anchorNodes);
-    state.counters["speed_up"] = seconds > 0 ? anchor / seconds : 0;
-    state.counters["node_ratio"] = anchorNodes ? static_cast<double>(nodes) / static_cast<double>(anchorNodes) : 0;
+    const double speedUp = seconds > 0 ? one.mean / seconds : 0;
+    state.counters["one_thread_s"] = one.mean;
+    state.counters["fastest_core_s"] = one.fastest;
+    state.counters["one_thread_nodes"] = static_cast<double>(one.nodes);
+    state.counters["speed_up"] = speedUp;
+    state.counters["speed_up_fastest"] = seconds > 0 ? one.fastest / seconds : 0;
+    state.counters["side_by_side"] = sideBySide;
+    state.counters["of_side_by_side"] = sideBySide > 0 ? speedUp / sideBySide : 0;
+    state.counters["node_ratio"] = one.nodes ? static_cast<double>(nodes) / static_cast<double>(one.nodes) : 0;
     state.counters["cpu_share"] = cpuShare;
 }
 BENCHMARK(BM_ThreadSpeedUp)
