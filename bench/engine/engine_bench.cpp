@@ -213,21 +213,25 @@ struct OneThread {
 
 OneThread OneThreadOnEachCore(const engine::Position& p) {
     const pthread_t self = pthread_self();
-    cpu_set_t before;
-    if (pthread_getaffinity_np(self, sizeof before, &before) != 0) return {};
     OneThread r;
     std::size_t counted = 0;
-    for (const int core : AllowedCores()) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(core, &one);
-        if (pthread_setaffinity_np(self, sizeof one, &one) != 0) continue;
-        const double s = MedianSeconds(p, 1, &r.nodes, nullptr, 1);
-        r.mean += s;
-        r.fastest = counted++ ? std::min(r.fastest, s) : s;
+    if (cpu_set_t before; pthread_getaffinity_np(self, sizeof before, &before) == 0) {
+        for (const int core : AllowedCores()) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            if (pthread_setaffinity_np(self, sizeof one, &one) != 0) continue;
+            const double s = MedianSeconds(p, 1, &r.nodes, nullptr, 1);
+            r.mean += s;
+            r.fastest = counted++ ? std::min(r.fastest, s) : s;
+        }
+        pthread_setaffinity_np(self, sizeof before, &before);
     }
-    pthread_setaffinity_np(self, sizeof before, &before);
-    if (counted) r.mean /= static_cast<double>(counted);
+    if (!counted) {  // no core to pin to: wherever the system runs it
+        r.mean = r.fastest = MedianSeconds(p, 1, &r.nodes);
+        return r;
+    }
+    r.mean /= static_cast<double>(counted);
     return r;
 }
 
