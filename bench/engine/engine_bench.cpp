@@ -237,12 +237,12 @@ OneThread OneThreadOnEachCore(const engine::Position& p) {
 
 // What the machine gives to this work: threads one-thread proofs at once,
 // each on a table of its own, as the sum of their speeds in mean cores
-// (threads when running them side by side costs nothing). Median of seven
+// (threads when running them side by side costs nothing, and more when
+// the host is quieter than it was for the anchor). Median of seven
 // rounds, or of three where a proof lasts a second or more.
 double SideBySide(const engine::Position& p, int threads, double meanCore) {
-    static std::vector<std::unique_ptr<engine::TranspositionTable>> tables;
-    while (tables.size() < static_cast<std::size_t>(threads))
-        tables.push_back(std::make_unique<engine::TranspositionTable>(std::size_t{256} << 20));
+    std::vector<std::unique_ptr<engine::TranspositionTable>> tables;
+    for (int t = 0; t < threads; ++t) tables.push_back(std::make_unique<engine::TranspositionTable>(std::size_t{256} << 20));
     std::atomic<const engine::WindowTable*> ptr{&Windows()};
     const engine::InternalBoard board = engine::ToBoard(p);
     std::vector<double> rounds;
