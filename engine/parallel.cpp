@@ -14,14 +14,6 @@ namespace {
 
 constexpr auto kWatch = std::chrono::milliseconds(2);
 
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 }  // namespace
 
 ParallelSearch::ParallelSearch(TranspositionTable& table, int threads, const std::atomic<const WindowTable*>* windows,
@@ -29,7 +21,7 @@ ParallelSearch::ParallelSearch(TranspositionTable& table, int threads, const std
     threads = std::max(threads, 1);
     for (int t = 0; t < threads; ++t) {
         searchers_.push_back(std::make_unique<Searcher>(table, windows));
-        if (threads > 1) searchers_.back()->SetMarks(&marks_);
+        if (threads > 1) searchers_.back()->SetPool(&splits_);
         searchers_.back()->SetLargeWindows(large);
     }
     for (std::size_t t = 1; t < searchers_.size(); ++t) {
@@ -59,7 +51,7 @@ void ParallelSearch::Serve(std::size_t t) {
         // Questions come in quick succession, and a sleeping thread can take
         // milliseconds to wake: watch for the next one a little first.
         const auto until = std::chrono::steady_clock::now() + kWatch;
-        while (question_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) Pause();
+        while (question_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) CpuPause();
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return closing_ || question_ != seen; });
@@ -84,14 +76,29 @@ void ParallelSearch::SetRaceFloor(int walls) {
     for (auto& s : searchers_) s->SetRaceFloor(walls);
 }
 
-namespace {
+void ParallelSearch::SetSplitFloor(int walls) {
+    Quiesce();
+    if (searchers_.size() > 1)
+        for (auto& s : searchers_) s->SetPool(&splits_, walls);
+}
 
-// The threads share out the moves of a question's top plies only: deeper
-// down, a thread sent to a later move mostly loses its move order, and
-// checking the marks costs a cache miss a move.
-int ShareFloor(int budget) { return std::max(Searcher::kMinShareFloor, budget - 3); }
-
-}  // namespace
+void ParallelSearch::Help(Searcher& s) {
+    splits_.idle.fetch_add(1, std::memory_order_relaxed);
+    while (!s.Stopped()) {
+        const std::shared_ptr<SplitPoint> sp = splits_.Join(nullptr);
+        if (!sp) {
+            for (int k = 0; k < 32; ++k) CpuPause();
+            continue;
+        }
+        // A helper late to see that its question is settled may find the next one's.
+        if (s.Stopped()) break;
+        splits_.idle.fetch_sub(1, std::memory_order_relaxed);
+        s.TakeMoves(sp);
+        s.ClearAbort();
+        splits_.idle.fetch_add(1, std::memory_order_relaxed);
+    }
+    splits_.idle.fetch_sub(1, std::memory_order_relaxed);
+}
 
 std::uint64_t ParallelSearch::Nodes() {
     Quiesce();
@@ -102,11 +109,11 @@ std::uint64_t ParallelSearch::Nodes() {
 
 std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builderToMove, int n, const SearchLimits& limits,
                                         Bits* zone, int* best) {
-    // What the threads share of one question; it lives as long as a thread is on it.
+    // What the threads share of one question; it lives as long as a thread
+    // is on it. The answer is the asker's alone.
     struct State {
         InternalBoard board;
-        std::atomic<bool> settled{false};  // set by the first searcher to finish; the others stop
-        std::mutex mutex;
+        std::atomic<bool> settled{false};  // set once the asker is done; the helpers stop
         std::optional<bool> answer;
         Bits zone = 0;
         int best = -1;
@@ -119,19 +126,19 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
     auto job = std::make_shared<const Job>([this, state, inner, builderToMove, n, wantBest](std::size_t t) {
         Searcher& s = *searchers_[t];
         s.SetLimits(inner);
-        s.SetShareFloor(ShareFloor(n));
+        if (t > 0) {
+            Help(s);
+            return;
+        }
         Bits z = 0;
         int move = -1;
         const bool result = builderToMove ? s.BuilderTraps(state->board, n, z, wantBest ? &move : nullptr)
                                           : s.KingTrapped(state->board, n, z, wantBest ? &move : nullptr);
-        // Only a searcher that ran to the end has proven anything.
+        // Only a search that ran to the end has proven anything.
         if (s.Aborted()) return;
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (state->answer) return;
         state->answer = result;
         state->zone = z;
         state->best = move;
-        state->settled = true;
     });
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -141,11 +148,9 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
     }
     wake_.notify_all();
     (*job)(0);
-    // The caller's limits stopped this thread: the helpers may still answer.
-    if (!state->settled.load(std::memory_order_acquire)) Quiesce();
+    state->settled.store(true, std::memory_order_release);
     // The flag dies with the question: this thread's searcher may not keep it.
     searchers_[0]->SetLimits(limits);
-    std::lock_guard<std::mutex> lock(state->mutex);
     if (state->answer) {
         if (zone) *zone = state->zone;
         if (best) *best = state->best;
@@ -155,9 +160,10 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
 
 Bounds SolveParallel(const InternalBoard& board, bool builderToMove, TranspositionTable& table, int threads,
                      const std::atomic<const WindowTable*>* windows, const SearchLimits& limits,
-                     std::uint64_t* nodes, const LargeWindowTable* large, int raceFloor) {
+                     std::uint64_t* nodes, const LargeWindowTable* large, int raceFloor, int splitFloor) {
     ParallelSearch search(table, threads, windows, large);
     search.SetRaceFloor(raceFloor);
+    search.SetSplitFloor(splitFloor);
     Bounds b = search.First().StartBounds(board, builderToMove);
     for (int n = b.lower; n <= b.upper; ++n) {
         int move = -1;

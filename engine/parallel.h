@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// Exact search on several threads sharing one transposition table. Every
-// thread searches the whole question; marks of the positions being searched
-// send them to different moves, the table passes their proofs on, and the
-// first to finish answers.
+// Exact search on several threads sharing one transposition table. The
+// asking thread searches the question; wherever a node's first move is
+// searched, helpers take its other moves (split points), and the table
+// passes their proofs on.
 
 #include <atomic>
 #include <condition_variable>
@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/busy_marks.h"
 #include "engine/search.h"
+#include "engine/split_point.h"
 
 namespace engine {
 
@@ -34,15 +34,15 @@ public:
 
     // Builder to move: does a wall sequence trap the king within n walls?
     // King to move: is every step trapped within n walls? Empty when the
-    // limits stopped every thread first; zone and best as the Searcher gives
-    // them, from the thread that answered. Returns once answered: helpers
-    // that are late to see it (a thread the system put aside) stop on their
-    // own and join the next question.
+    // limits stopped the search first; zone and best as the Searcher gives
+    // them. Returns once answered: helpers that are late to see it (a thread
+    // the system put aside) stop on their own and join the next question.
     std::optional<bool> Ask(const InternalBoard& board, bool builderToMove, int n, const SearchLimits& limits,
                             Bits* zone = nullptr, int* best = nullptr);
 
-    // See Searcher::SetRaceFloor.
+    // See Searcher::SetRaceFloor and SetPool.
     void SetRaceFloor(int walls);
+    void SetSplitFloor(int walls);
     Searcher& First() { return *searchers_[0]; }
     // Once every helper is done with the latest question.
     std::uint64_t Nodes();
@@ -51,9 +51,11 @@ private:
     using Job = std::function<void(std::size_t)>;
     // Helper t's loop: each new question's share, until the pool closes.
     void Serve(std::size_t t);
+    // A helper on a question: the moves of split points, until it is settled.
+    void Help(Searcher& s);
     // Waits until every helper has finished the latest question.
     void Quiesce();
-    BusyMarks marks_;
+    SplitPool splits_;
     std::vector<std::unique_ptr<Searcher>> searchers_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -72,6 +74,6 @@ private:
 Bounds SolveParallel(const InternalBoard& board, bool builderToMove, TranspositionTable& table, int threads,
                      const std::atomic<const WindowTable*>* windows, const SearchLimits& limits,
                      std::uint64_t* nodes, const LargeWindowTable* large = nullptr,
-                     int raceFloor = Searcher::kDefaultRaceFloor);
+                     int raceFloor = Searcher::kDefaultRaceFloor, int splitFloor = Searcher::kDefaultSplitFloor);
 
 }  // namespace engine

@@ -4,10 +4,11 @@
 #include "engine/search.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "engine/busy_marks.h"
 #include "engine/large_window.h"
 #include "engine/movegen.h"
+#include "engine/split_point.h"
 #include "engine/window_table.h"
 
 namespace engine {
@@ -15,16 +16,12 @@ namespace engine {
 namespace {
 
 // Nodes between looks at the limits: a helper stops within a fraction of a
-// millisecond of another thread's answer.
+// millisecond of a cut or the question's answer.
 constexpr std::uint64_t kCheckInterval = 256;
 
 // A race: the builder's first walls, and the nodes of their first turns.
 constexpr int kRaceWalls = 4;
 constexpr std::uint64_t kFirstAllowance = 1000;
-
-std::uint64_t MarkKey(const InternalBoard& board, bool builderToMove) {
-    return (TranspositionTable::Hash(board.walls, board.king) ^ (builderToMove ? 0x6A09E667F3BCC909ull : 0)) | 1;
-}
 
 // Whether a builder with n walls left certainly walls the king in, read off
 // the squares the king can still reach: n walls fill them all, or they fit
@@ -71,7 +68,7 @@ bool Searcher::Stopped() const {
 bool Searcher::Tick() {
     if (++nodes_ < nextCheck_) return aborted_;
     nextCheck_ = std::min(nodes_ + kCheckInterval, allowanceEnd_);
-    if (nodes_ >= allowanceEnd_ || Stopped()) aborted_ = true;
+    if (nodes_ >= allowanceEnd_ || Stopped() || (sp_ && sp_->Over())) aborted_ = true;
     return aborted_;
 }
 
@@ -97,7 +94,7 @@ int Searcher::RaceWalls(const InternalBoard& board, int n, const MoveList& walls
                 const bool trapped = KingTrapped(next, n - 1, z);
                 allowanceEnd_ = outer;
                 if (aborted_) {
-                    if (nodes_ >= outer || Stopped()) return -1;
+                    if (nodes_ >= outer || Stopped() || (sp_ && sp_->Over())) return -1;
                     aborted_ = false;  // only the turn ran out
                 } else if (trapped) {
                     trapper = w;
@@ -223,37 +220,30 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
         if (raced < 0) return false;
         if (raced > 0) return trappedBy(trapper);
     }
-    // With helpers: walls whose position another thread is in come last;
-    // the first wall, the likeliest to trap, is never put off.
-    const bool share = marks_ && n - 1 >= shareFloor_;
-    std::uint8_t later[64];
-    int laterCount = 0;
-    int tried = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int count = pass == 0 ? walls.count : laterCount;
-        for (int i = 0; i < count; ++i) {
-            const int w = pass == 0 ? walls.squares[i] : later[i];
-            if (!(allowed & Bit(w)) || (refuted & Bit(w))) continue;
-            InternalBoard next = board;
-            next.walls |= Bit(w);
-            std::uint64_t mark = 0;
-            if (share) {
-                mark = MarkKey(next, false);
-                if (pass == 0 && tried > 0 && marks_->Busy(mark)) {
-                    later[laterCount++] = static_cast<std::uint8_t>(w);
-                    continue;
-                }
-                marks_->Enter(mark);
-            }
-            ++tried;
-            Bits z = 0;
-            bool trapped = KingTrapped(next, n - 1, z);
-            if (share) marks_->Leave(mark);
-            if (aborted_) return false;
-            if (trapped) return trappedBy(w);
-            allowed &= z;
-            union_ |= z;
+    bool tried = false;
+    for (int i = 0; i < walls.count; ++i) {
+        const int w = walls.squares[i];
+        if (!(allowed & Bit(w)) || (refuted & Bit(w))) continue;
+        // Once a wall has failed, idle helpers take the others.
+        if (tried && SplitHere(n, walls.count - i)) {
+            const auto sp =
+                std::make_shared<SplitPoint>(board, n, true, walls.squares + i, walls.count - i, allowed & ~refuted, sp_);
+            const int r = WorkSplit(sp);
+            if (r < 0) return false;
+            std::lock_guard<std::mutex> lock(sp->mutex);
+            if (r > 0) return trappedBy(sp->decider);
+            union_ |= sp->unionZone;
+            break;
         }
+        tried = true;
+        InternalBoard next = board;
+        next.walls |= Bit(w);
+        Bits z = 0;
+        const bool trapped = KingTrapped(next, n - 1, z);
+        if (aborted_) return false;
+        if (trapped) return trappedBy(w);
+        allowed &= z;
+        union_ |= z;
     }
     if (useTable) table_.StoreLower(key.walls, key.king, n + 1, Transform(board.size, key.symmetry, union_ & Geo().fieldMask[board.size]));
     zone = union_;
@@ -283,36 +273,104 @@ KVR_HOT bool Searcher::KingTrapped(const InternalBoard& board, int n, Bits& zone
         return true;
     }
     MoveList steps = KingMoves(board, best ? rootSeed_ : 0);
-    // With helpers: steps whose position another thread is in come last.
-    const bool share = marks_ && n >= shareFloor_;
-    std::uint8_t later[8];
-    int laterCount = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int count = pass == 0 ? steps.count : laterCount;
-        for (int i = 0; i < count; ++i) {
-            InternalBoard next = board;
-            next.king = pass == 0 ? steps.squares[i] : later[i];
-            std::uint64_t mark = 0;
-            if (share) {
-                mark = MarkKey(next, true);
-                if (pass == 0 && marks_->Busy(mark)) {
-                    later[laterCount++] = static_cast<std::uint8_t>(next.king);
-                    continue;
-                }
-                marks_->Enter(mark);
-            }
-            Bits z = 0;
-            bool trapped = BuilderTraps(next, n, z);
-            if (share) marks_->Leave(mark);
-            if (aborted_) return false;
-            if (!trapped) {
-                zone = z | Bit(next.king);
-                if (best) *best = next.king;
-                return false;
-            }
+    for (int i = 0; i < steps.count; ++i) {
+        // Once a step is trapped, idle helpers take the others.
+        if (i > 0 && SplitHere(n, steps.count - i)) {
+            const auto sp = std::make_shared<SplitPoint>(board, n, false, steps.squares + i, steps.count - i, 0, sp_);
+            const int r = WorkSplit(sp);
+            if (r < 0) return false;
+            if (r == 0) return true;
+            std::lock_guard<std::mutex> lock(sp->mutex);
+            zone = sp->cutZone;
+            if (best) *best = sp->decider;
+            return false;
+        }
+        InternalBoard next = board;
+        next.king = steps.squares[i];
+        Bits z = 0;
+        const bool trapped = BuilderTraps(next, n, z);
+        if (aborted_) return false;
+        if (!trapped) {
+            zone = z | Bit(next.king);
+            if (best) *best = next.king;
+            return false;
         }
     }
     return true;
+}
+
+bool Searcher::SplitHere(int n, int remaining) const {
+    return pool_ && n >= splitFloor_ && remaining > 1 && pool_->idle.load(std::memory_order_relaxed) > 0;
+}
+
+void Searcher::SearchMove(SplitPoint& sp, int i) {
+    const int m = sp.moves[i];
+    InternalBoard next = sp.board;
+    Bits z = 0;
+    bool decides = false;
+    if (sp.builder) {
+        if (!(sp.allowed.load(std::memory_order_relaxed) & Bit(m))) {
+            sp.Skip(i);
+            return;
+        }
+        next.walls |= Bit(m);
+        decides = KingTrapped(next, sp.n - 1, z);
+    } else {
+        next.king = m;
+        decides = !BuilderTraps(next, sp.n, z);
+        z |= Bit(m);
+    }
+    if (aborted_) return;
+    if (decides) sp.Decide(i, z);
+    else sp.Settle(i, z);
+}
+
+void Searcher::TakeMoves(const std::shared_ptr<SplitPoint>& sp) {
+    std::copy(std::begin(sp->killers), std::end(sp->killers), std::begin(killer_));
+    std::shared_ptr<SplitPoint> outer = std::exchange(sp_, sp);
+    const std::uint64_t turnEnd = allowanceEnd_;
+    // A race's turn counts its own thread's nodes: here they are another node's.
+    allowanceEnd_ = ~std::uint64_t{0};
+    while (!aborted_ && !sp->Over()) {
+        const int i = sp->Take();
+        if (i < 0) break;
+        SearchMove(*sp, i);
+    }
+    sp_ = std::move(outer);
+    allowanceEnd_ = turnEnd;
+    nextCheck_ = std::min(nextCheck_, allowanceEnd_);
+}
+
+bool Searcher::Halted(const SplitPoint& sp) const {
+    return Stopped() || nodes_ >= allowanceEnd_ || (sp.parent && sp.parent->Over());
+}
+
+int Searcher::WorkSplit(const std::shared_ptr<SplitPoint>& sp) {
+    static_assert(sizeof sp->killers == sizeof killer_);
+    std::copy(std::begin(killer_), std::end(killer_), std::begin(sp->killers));
+    pool_->Open(sp);
+    TakeMoves(sp);
+    pool_->Close(sp);
+    // Until every move is settled: help below it, or search again a move
+    // that a helper has not finished (it may have been put aside).
+    for (;;) {
+        if (Halted(*sp)) {
+            aborted_ = true;
+            return -1;
+        }
+        aborted_ = false;  // what stopped this thread was this split point's end
+        if (sp->over.load(std::memory_order_acquire)) break;
+        if (const auto below = pool_->Join(sp.get())) {
+            TakeMoves(below);
+        } else if (const int i = sp->Unfinished(); i >= 0) {
+            std::shared_ptr<SplitPoint> outer = std::exchange(sp_, sp);
+            SearchMove(*sp, i);
+            sp_ = std::move(outer);
+        } else {
+            for (int k = 0; k < 16; ++k) CpuPause();
+        }
+    }
+    return sp->cut.load(std::memory_order_acquire) ? 1 : 0;
 }
 
 Bounds Searcher::StartBounds(const InternalBoard& board, bool builderToMove) const {

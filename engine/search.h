@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "engine/position.h"
@@ -16,15 +17,16 @@
 
 namespace engine {
 
-class BusyMarks;
 class LargeWindowTable;
+class SplitPool;
+struct SplitPoint;
 class WindowTable;
 struct MoveList;
 
 struct SearchLimits {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<bool>* cancel = nullptr;
-    // Set when another searcher settled this one's share.
+    // Set when the question is settled: the helpers on it stop.
     const std::atomic<bool>* release = nullptr;
     std::uint64_t maxNodes = ~std::uint64_t{0};
 };
@@ -47,12 +49,20 @@ public:
     void SetLimits(const SearchLimits& limits);
     // Nonzero: equally good moves at the root are tried in a seeded order.
     void SetRootSeed(std::uint64_t seed) { rootSeed_ = seed; }
-    // Shared with the other searchers of one search: moves whose positions
-    // another thread is searching are tried last (nullptr: alone).
-    void SetMarks(BusyMarks* marks) { marks_ = marks; }
-    // With marks: the fewest walls left at which moves are shared out.
-    void SetShareFloor(int walls) { shareFloor_ = walls; }
-    static constexpr int kMinShareFloor = 5;
+    // Shared with the other searchers of one search: a node with at least
+    // floor walls left whose first move is searched hands its other moves
+    // to idle helpers (nullptr: alone).
+    void SetPool(SplitPool* pool, int floor = kDefaultSplitFloor) {
+        pool_ = pool;
+        splitFloor_ = floor;
+    }
+    static constexpr int kDefaultSplitFloor = 8;
+    // A helper's share: the moves of a split point that no thread has
+    // taken, until none is left or it is over.
+    void TakeMoves(const std::shared_ptr<SplitPoint>& sp);
+    void ClearAbort() { aborted_ = false; }
+    // Whether the caller's limits, not a race's allowance or a cut, stopped the search.
+    bool Stopped() const;
     // The 5 x 5 table, for bounds the smaller windows miss (nullptr: none).
     void SetLargeWindows(const LargeWindowTable* large) { large_ = large; }
     // The fewest walls left at which the builder's first walls race (below
@@ -91,11 +101,19 @@ public:
 
 private:
     bool Tick();
-    // Whether the caller's limits, not a race's allowance, stopped the search.
-    bool Stopped() const;
+    // Whether idle helpers could take the n-walls node's remaining moves.
+    bool SplitHere(int n, int remaining) const;
+    // Searches a split point's moves with the helpers: -1 when stopped, 1
+    // when a move decided it, 0 when none did.
+    int WorkSplit(const std::shared_ptr<SplitPoint>& sp);
+    // Searches move i of the split point and settles it, unless stopped.
+    void SearchMove(SplitPoint& sp, int i);
+    // Whether this thread must stop: the caller's limits, its race's turn,
+    // or a split point above sp that needs no more work.
+    bool Halted(const SplitPoint& sp) const;
     // Races the first walls of a builder's node (see BuilderTraps): 1 when
     // one traps (that wall in trapper), 0 when at most one is left unsettled,
-    // -1 when the caller's limits stopped it.
+    // -1 when the caller's limits or a cut stopped it.
     int RaceWalls(const InternalBoard& board, int n, const MoveList& walls, Bits& allowed, Bits& refuted,
                   Bits& union_, int& trapper);
     TranspositionTable& table_;
@@ -108,9 +126,10 @@ private:
     std::uint64_t allowanceEnd_ = ~std::uint64_t{0};
     int raceFloor_ = kDefaultRaceFloor;
     std::uint64_t rootSeed_ = 0;
-    BusyMarks* marks_ = nullptr;
-    int shareFloor_ = kMinShareFloor;
     const LargeWindowTable* large_ = nullptr;
+    SplitPool* pool_ = nullptr;
+    std::shared_ptr<SplitPoint> sp_;  // the innermost split point this thread works under
+    int splitFloor_ = kDefaultSplitFloor;
     static constexpr int kMaxBudget = 64;
     std::uint8_t killer_[kMaxBudget + 1];  // by budget: the last wall that trapped
 };

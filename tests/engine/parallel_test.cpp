@@ -8,9 +8,12 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
+#include "engine/movegen.h"
 #include "engine/parallel.h"
 #include "engine/position.h"
+#include "engine/split_point.h"
 #include "engine/transposition.h"
 #include "engine/window_table.h"
 #include "tests/engine/minimax.h"
@@ -30,6 +33,7 @@ int ExactValue(const engine::InternalBoard& board, bool builderToMove) {
 struct Limited {
     int threads;
     std::uint64_t maxNodes;  // each searcher's budget: it stops on its own, the watcher never sees it
+    int splitFloor = engine::Searcher::kDefaultSplitFloor;  // low: helpers stop inside split points
 };
 
 class ParallelLimits : public ::testing::TestWithParam<std::tuple<bool, Limited>> {};
@@ -48,7 +52,8 @@ TEST_P(ParallelLimits, ASearcherThatStopsOnItsOwnNeverSettlesABudget) {
     engine::TranspositionTable table(std::size_t{1} << 20);
     engine::SearchLimits limits;
     limits.maxNodes = limited.maxNodes;
-    Bounds b = engine::SolveParallel(board, builderToMove, table, limited.threads, nullptr, limits, nullptr);
+    Bounds b = engine::SolveParallel(board, builderToMove, table, limited.threads, nullptr, limits, nullptr, nullptr,
+                                     engine::Searcher::kDefaultRaceFloor, limited.splitFloor);
     EXPECT_LE(b.lower, truth);
     EXPECT_GE(b.upper, truth);
     if (b.Exact()) {
@@ -60,11 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
     Budgets, ParallelLimits,
     ::testing::Combine(::testing::Bool(),
                        ::testing::Values(Limited{1, 50}, Limited{1, 2000}, Limited{2, 50}, Limited{2, 2000},
-                                         Limited{4, 300}, Limited{4, 20000}, Limited{8, 1000})),
+                                         Limited{4, 300}, Limited{4, 20000}, Limited{8, 1000},
+                                         Limited{4, 3000, 2}, Limited{8, 20000, 3})),
     [](const auto& p) {
         const Limited& l = std::get<1>(p.param);
         return std::string(std::get<0>(p.param) ? "Builder" : "King") + "_" + std::to_string(l.threads) +
-               "Threads_" + std::to_string(l.maxNodes) + "Nodes";
+               "Threads_" + std::to_string(l.maxNodes) + "Nodes" +
+               (l.splitFloor < engine::Searcher::kDefaultSplitFloor ? "_SplitFrom" + std::to_string(l.splitFloor)
+                                                                     : "");
     });
 
 // The builder's first walls race from 3 walls left, not only in big proofs
@@ -94,19 +102,21 @@ TEST(ParallelLimits, ExactValueIsKnown) {
     EXPECT_EQ(ExactValue(engine::ToBoard(p), false), 10);
 }
 
-// Many threads on one shared table, helpers on the same moves, and the
-// builder's first walls racing from 3 walls left (a turn cut off by its
+// Many threads on one shared table, split points from few walls left (the
+// helpers cut off, a wall refuted on one thread narrowing another's), and
+// the builder's first walls racing from 3 walls left (a turn cut off by its
 // allowance proves nothing): every value is the plain minimax's.
 struct Crew {
     int threads;
     int raceFloor;
     std::uint64_t seed;  // the race's cases: positions where turns are cut off
+    int splitFloor = engine::Searcher::kDefaultSplitFloor;
 };
 
 class ParallelThreads : public ::testing::TestWithParam<Crew> {};
 
 TEST_P(ParallelThreads, ValuesAgreeWithPlainMinimax) {
-    const auto [threads, raceFloor, seed] = GetParam();
+    const auto [threads, raceFloor, seed, splitFloor] = GetParam();
     std::mt19937_64 rng(seed);
     enginetest::Minimax m(5);
     // A small table: buckets are fought over and entries replaced all the time.
@@ -117,7 +127,8 @@ TEST_P(ParallelThreads, ValuesAgreeWithPlainMinimax) {
         const engine::Board board = engine::ToBoard(p);
         if (board.Enclosed()) continue;
         table.Clear();
-        const Bounds b = engine::SolveParallel(board, builder, table, threads, nullptr, {}, nullptr, nullptr, raceFloor);
+        const Bounds b =
+            engine::SolveParallel(board, builder, table, threads, nullptr, {}, nullptr, nullptr, raceFloor, splitFloor);
         ASSERT_TRUE(b.Exact()) << "position " << i;
         EXPECT_EQ(b.lower, m.Value(p)) << "position " << i << " threads " << threads;
     }
@@ -128,13 +139,114 @@ INSTANTIATE_TEST_SUITE_P(Counts, ParallelThreads,
                                            Crew{4, engine::Searcher::kDefaultRaceFloor, 20261219},
                                            Crew{8, engine::Searcher::kDefaultRaceFloor, 20261219},
                                            Crew{14, engine::Searcher::kDefaultRaceFloor, 20261219},
-                                           Crew{1, 3, 20261220}, Crew{4, 3, 20261220}),
+                                           Crew{1, 3, 20261220}, Crew{4, 3, 20261220},
+                                           Crew{4, engine::Searcher::kDefaultRaceFloor, 20261219, 2},
+                                           Crew{14, engine::Searcher::kDefaultRaceFloor, 20261219, 3},
+                                           Crew{4, 3, 20261222, 3}),
                          [](const auto& p) {
                              return std::to_string(p.param.threads) + "Threads" +
                                     (p.param.raceFloor < engine::Searcher::kDefaultRaceFloor
                                          ? "_RaceFrom" + std::to_string(p.param.raceFloor)
+                                         : "") +
+                                    (p.param.splitFloor < engine::Searcher::kDefaultSplitFloor
+                                         ? "_SplitFrom" + std::to_string(p.param.splitFloor)
                                          : "");
                          });
+
+// One split point, its moves taken by a searcher of its own: what it
+// decides is what the search decides, and a taker that stops leaves its
+// move unfinished, for the owner to search again, instead of settled.
+class SplitPoints : public ::testing::TestWithParam<bool> {
+protected:
+    struct Node {
+        engine::InternalBoard board;
+        int value;
+    };
+    // Random 5 x 5 positions worth a few walls, with their values.
+    static const std::vector<Node>& Nodes(bool builderToMove) {
+        static std::vector<Node> cached[2];
+        std::vector<Node>& nodes = cached[builderToMove];
+        std::mt19937_64 rng(builderToMove ? 20261223 : 20261224);
+        while (nodes.size() < 8) {
+            const engine::Position p = enginetest::RandomPosition(5, rng, 0.3, builderToMove);
+            engine::TranspositionTable table(std::size_t{1} << 20);
+            engine::Searcher s(table);
+            const engine::InternalBoard board = engine::ToBoard(p);
+            const Bounds b = builderToMove ? s.SolveBuilder(board) : s.SolveKing(board);
+            if (b.Exact() && b.lower >= 3) nodes.push_back({board, b.lower});
+        }
+        return nodes;
+    }
+    static std::shared_ptr<engine::SplitPoint> At(const engine::InternalBoard& board, bool builder, int n,
+                                                  std::shared_ptr<engine::SplitPoint> above = nullptr) {
+        const engine::MoveList moves = builder ? engine::WallMoves(board, n) : engine::KingMoves(board);
+        return std::make_shared<engine::SplitPoint>(board, n, builder, moves.squares, moves.count, ~engine::Bits{0},
+                                                    std::move(above));
+    }
+};
+
+TEST_P(SplitPoints, TheMoveThatDecidesIsTheSearchs) {
+    const bool builder = GetParam();
+    for (const Node& node : Nodes(builder)) {
+        for (const int n : {node.value - 1, node.value}) {
+            // Builder: a wall traps within n; king: a step survives n.
+            const bool decided = builder ? n >= node.value : n < node.value;
+            const auto sp = At(node.board, builder, n);
+            engine::TranspositionTable table(std::size_t{1} << 20);
+            engine::Searcher taker(table);
+            taker.TakeMoves(sp);
+            ASSERT_EQ(sp->cut.load(), decided) << "n " << n;
+            EXPECT_TRUE(sp->over.load());
+            EXPECT_EQ(sp->Unfinished(), -1);
+            if (!decided) continue;
+            engine::InternalBoard next = node.board;
+            engine::Searcher check(table);
+            engine::Bits zone = 0;
+            if (builder) {
+                next.walls |= engine::Bit(sp->decider);
+                EXPECT_TRUE(check.KingTrapped(next, n - 1, zone)) << "wall " << sp->decider;
+            } else {
+                next.king = sp->decider;
+                EXPECT_FALSE(check.BuilderTraps(next, n, zone)) << "step " << sp->decider;
+            }
+        }
+    }
+}
+
+TEST_P(SplitPoints, ATakerThatStopsLeavesItsMoveUnfinished) {
+    const bool builder = GetParam();
+    for (const Node& node : Nodes(builder)) {
+        // Where every move is needed: every wall fails, every step is trapped.
+        const int n = builder ? node.value - 1 : node.value;
+        const auto sp = At(node.board, builder, n);
+        engine::TranspositionTable table(std::size_t{1} << 20);
+        engine::Searcher taker(table);
+        engine::SearchLimits limits;
+        limits.maxNodes = 1;
+        taker.SetLimits(limits);
+        taker.TakeMoves(sp);
+        EXPECT_TRUE(taker.Aborted());
+        EXPECT_FALSE(sp->over.load());
+        EXPECT_EQ(sp->Unfinished(), 0);
+    }
+}
+
+TEST_P(SplitPoints, UnderOneThatIsOverNoMoveIsTaken) {
+    const bool builder = GetParam();
+    const Node node = Nodes(builder).front();
+    const auto above = At(node.board, !builder, node.value);
+    above->Decide(0, 0);
+    const auto sp = At(node.board, builder, node.value, above);
+    engine::TranspositionTable table(std::size_t{1} << 20);
+    engine::Searcher taker(table);
+    taker.TakeMoves(sp);
+    EXPECT_TRUE(sp->Over());
+    EXPECT_FALSE(sp->over.load());
+    EXPECT_EQ(sp->Take(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SplitPoints, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? std::string("Builder") : std::string("King"); });
 
 TEST(ParallelThreads, SixBySixFromTheStartOnEightThreads) {
     static const auto windows = engine::WindowTable::Build();
