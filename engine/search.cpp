@@ -230,7 +230,7 @@ KVR_HOT bool Searcher::BuilderTraps(const InternalBoard& board, int n, Bits& zon
                 std::make_shared<SplitPoint>(board, n, true, walls.squares + i, walls.count - i, allowed & ~refuted, sp_);
             const int r = WorkSplit(sp);
             if (r < 0) return false;
-            std::lock_guard<std::mutex> lock(sp->mutex);
+            std::lock_guard<SpinLock> lock(sp->mutex);
             if (r > 0) return trappedBy(sp->decider);
             union_ |= sp->unionZone;
             break;
@@ -280,7 +280,7 @@ KVR_HOT bool Searcher::KingTrapped(const InternalBoard& board, int n, Bits& zone
             const int r = WorkSplit(sp);
             if (r < 0) return false;
             if (r == 0) return true;
-            std::lock_guard<std::mutex> lock(sp->mutex);
+            std::lock_guard<SpinLock> lock(sp->mutex);
             zone = sp->cutZone;
             if (best) *best = sp->decider;
             return false;

@@ -31,6 +31,22 @@ inline void CpuPause() {
 #endif
 }
 
+// A lock for sections of a few instructions: a thread that waits for it
+// spins instead of sleeping, so that it never waits to be woken.
+class SpinLock {
+public:
+    void lock() {
+        for (;;) {
+            if (!locked_.exchange(true, std::memory_order_acquire)) return;
+            while (locked_.load(std::memory_order_relaxed)) CpuPause();
+        }
+    }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> locked_{false};
+};
+
 struct SplitPoint {
     SplitPoint(const InternalBoard& at, int wallsLeft, bool builderNode, const std::uint8_t* first, int moveCount,
                Bits allowedWalls, std::shared_ptr<SplitPoint> above)
@@ -70,7 +86,7 @@ struct SplitPoint {
     // Move i settled: a wall that traps, or a step that survives (with its zone).
     void Decide(int i, Bits moveZone) {
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<SpinLock> lock(mutex);
             if (!cut.load(std::memory_order_relaxed)) {
                 decider = moves[i];
                 cutZone = moveZone;
@@ -86,7 +102,7 @@ struct SplitPoint {
     void Settle(int i, Bits zone) {
         if (builder) {
             allowed.fetch_and(zone, std::memory_order_relaxed);
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<SpinLock> lock(mutex);
             unionZone |= zone;
         }
         Finish(i);
@@ -109,7 +125,7 @@ struct SplitPoint {
     std::atomic<Bits> allowed;
     std::atomic<bool> cut{false};
     std::atomic<bool> over{false};  // cut, or every move settled
-    std::mutex mutex;
+    SpinLock mutex;
     Bits unionZone = 0;  // of the walls that failed
     int decider = -1;
     Bits cutZone = 0;
@@ -132,14 +148,14 @@ private:
 class SplitPool {
 public:
     void Open(const std::shared_ptr<SplitPoint>& s) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(mutex_);
         open_.push_back(s);
         s->offered = &offered_;
         offered_.fetch_add(1, std::memory_order_release);
     }
     // No thread joins it from here on.
     void Close(const std::shared_ptr<SplitPoint>& s) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(mutex_);
         open_.erase(std::find(open_.begin(), open_.end(), s));
         s->Drain();
     }
@@ -148,7 +164,7 @@ public:
     std::shared_ptr<SplitPoint> Join(const SplitPoint* above) {
         // Threads that wait look here first: the lock only when there is work.
         if (offered_.load(std::memory_order_acquire) <= 0) return nullptr;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(mutex_);
         std::shared_ptr<SplitPoint> best;
         for (const auto& s : open_) {
             if (!s->Offering() || s->Over() || (above && !s->Under(above))) continue;
@@ -161,7 +177,7 @@ public:
     std::atomic<int> idle{0};
 
 private:
-    std::mutex mutex_;
+    SpinLock mutex_;
     std::vector<std::shared_ptr<SplitPoint>> open_;
     std::atomic<int> offered_{0};
 };
