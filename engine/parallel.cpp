@@ -109,36 +109,14 @@ std::uint64_t ParallelSearch::Nodes() {
 
 std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builderToMove, int n, const SearchLimits& limits,
                                         Bits* zone, int* best) {
-    // What the threads share of one question; it lives as long as a thread
-    // is on it. The answer is the asker's alone.
-    struct State {
-        InternalBoard board;
-        std::atomic<bool> settled{false};  // set once the asker is done; the helpers stop
-        std::optional<bool> answer;
-        Bits zone = 0;
-        int best = -1;
-    };
-    const auto state = std::make_shared<State>();
-    state->board = board;
+    // Set once this thread is done: the helpers stop. It lives as long as a
+    // helper is on the question.
+    const auto settled = std::make_shared<std::atomic<bool>>(false);
     SearchLimits inner = limits;
-    inner.release = &state->settled;
-    const bool wantBest = best != nullptr;
-    auto job = std::make_shared<const Job>([this, state, inner, builderToMove, n, wantBest](std::size_t t) {
-        Searcher& s = *searchers_[t];
-        s.SetLimits(inner);
-        if (t > 0) {
-            Help(s);
-            return;
-        }
-        Bits z = 0;
-        int move = -1;
-        const bool result = builderToMove ? s.BuilderTraps(state->board, n, z, wantBest ? &move : nullptr)
-                                          : s.KingTrapped(state->board, n, z, wantBest ? &move : nullptr);
-        // Only a search that ran to the end has proven anything.
-        if (s.Aborted()) return;
-        state->answer = result;
-        state->zone = z;
-        state->best = move;
+    inner.release = settled.get();
+    auto job = std::make_shared<const Job>([this, settled, inner](std::size_t t) {
+        searchers_[t]->SetLimits(inner);
+        Help(*searchers_[t]);
     });
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -147,15 +125,21 @@ std::optional<bool> ParallelSearch::Ask(const InternalBoard& board, bool builder
         question_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
-    (*job)(0);
-    state->settled.store(true, std::memory_order_release);
+    Searcher& s = *searchers_[0];
+    s.SetLimits(inner);
+    Bits z = 0;
+    int move = -1;
+    const bool result = builderToMove ? s.BuilderTraps(board, n, z, best ? &move : nullptr)
+                                      : s.KingTrapped(board, n, z, best ? &move : nullptr);
+    settled->store(true, std::memory_order_release);
+    // Only a search that ran to the end has proven anything.
+    const bool proven = !s.Aborted();
     // The flag dies with the question: this thread's searcher may not keep it.
-    searchers_[0]->SetLimits(limits);
-    if (state->answer) {
-        if (zone) *zone = state->zone;
-        if (best) *best = state->best;
-    }
-    return state->answer;
+    s.SetLimits(limits);
+    if (!proven) return std::nullopt;
+    if (zone) *zone = z;
+    if (best) *best = move;
+    return result;
 }
 
 Bounds SolveParallel(const InternalBoard& board, bool builderToMove, TranspositionTable& table, int threads,

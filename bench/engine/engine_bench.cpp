@@ -170,8 +170,7 @@ std::pair<double, std::uint64_t> TimedProof(const engine::Position& p, int threa
 // under a second (there the machine's noise is a large part of a run).
 // With cpuShare: the part of the threads' time the system gave them a core
 // (below 1 when other work, or the host under a virtual machine, takes
-// cores away; helpers that wait for a question spin for a moment and count
-// as busy).
+// cores away; helpers that wait for work spin, and count as busy).
 double MedianSeconds(const engine::Position& p, int threads, std::uint64_t* nodes, double* cpuShare = nullptr,
                      std::size_t runs = 3) {
     std::vector<double> s;
